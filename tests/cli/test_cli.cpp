@@ -439,11 +439,7 @@ TEST_F(CliTest, VerifyReportsDamagedEntries)
     EXPECT_TRUE(Export.Err.contains(QStringLiteral("image 1"))) << Export.Err.toStdString();
 }
 
-// The editor's binary sits beside the tool's.
-QString EditorPath()
-{
-    return QFileInfo(QStringLiteral(VELKA_TOOL_PATH)).absolutePath() + QStringLiteral("/velka-editor");
-}
+QString EditorPath() { return QStringLiteral(VELKA_EDITOR_PATH); }
 
 TEST_F(CliTest, EditorTakesQtsOwnOptionsBesideTheLibrary)
 {

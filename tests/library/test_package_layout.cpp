@@ -11,6 +11,17 @@
 namespace velka::test {
 namespace {
 
+// A picture whose alpha varies, so a stored PNG that lost its alpha would show.
+QImage TranslucentPicture(int Width, int Height)
+{
+    QImage Picture(Width, Height, QImage::Format_ARGB32);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            Picture.setPixel(X, Y, qRgba(X * 8, Y * 8, (X + Y) * 4, (X * Y) % 256));
+    Picture.setText(QStringLiteral("Comment"), QStringLiteral("kept verbatim"));
+    return Picture;
+}
+
 class PackageLayout : public TempDirTest {
 protected:
     QString Name = Temp.File(QStringLiteral("lib.data"));
@@ -129,7 +140,10 @@ TEST_F(PackageLayout, FlippedBitmapsComeBackTheRightWayUpAtEveryDepth)
 
 TEST_F(PackageLayout, PngPicturesAreStoredAsTheirFileBytes)
 {
-    const QString Source = QStringLiteral(VELKA_TESTDATA_DIR "/pngsuite/png/basn6a08.png");
+    // A PNG file of our own making, with a chunk a decoder ignores: the stored bytes must be the
+    // file's own, not a re-encoding of its pixels.
+    const QString Source = Temp.File(QStringLiteral("sprite.png"));
+    ASSERT_TRUE(TranslucentPicture(32, 32).save(Source, "PNG"));
     const Bytes Original = ReadFileBytes(Source);
     ASSERT_FALSE(Original.empty());
     uint8_t Kind = 0;
@@ -395,7 +409,7 @@ TEST_F(PackageLayout, DamagedFilesNeverCrashTheReader)
         if (Protected)
             Library->SetPassword(QStringLiteral("pw"));
         auto Picture = PatternBitmap(3, 2, 8);
-        TPNGObject Png(QImage(QStringLiteral(VELKA_TESTDATA_DIR "/pngsuite/png/basn0g01.png")));
+        TPNGObject Png(TranslucentPicture(32, 32));
         Library->BeforeSave();
         Library->AddImage(Picture.get(), 1, 1, 0);
         Library->AddImage(nullptr, 2, 2, 0);

@@ -2,6 +2,7 @@
 #include "library/dib.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
+#include "support/testdata.h"
 
 #include <QDir>
 
@@ -12,7 +13,7 @@ namespace {
 
 QStringList SuiteFiles(const QString& Folder, const QString& Pattern)
 {
-    const QDir Dir(QStringLiteral(VELKA_TESTDATA_DIR) + "/" + Folder);
+    const QDir Dir(test::TestDataPath(Folder));
     QStringList Files;
     for (const QString& Name : Dir.entryList({Pattern}, QDir::Files, QDir::Name))
         Files << Dir.filePath(Name);
@@ -21,8 +22,9 @@ QStringList SuiteFiles(const QString& Folder, const QString& Pattern)
 
 TEST(PictureSuites, EveryGoodBmpLoadsAsABitmapOfItsSize)
 {
+    VELKA_REQUIRE_TESTDATA("bmpsuite/g");
     const QStringList Files = SuiteFiles("bmpsuite/g", "*.bmp");
-    ASSERT_FALSE(Files.isEmpty()) << "bmpsuite missing under " VELKA_TESTDATA_DIR;
+    ASSERT_FALSE(Files.isEmpty());
     for (const QString& File : Files) {
         SCOPED_TRACE(File.toStdString());
         uint8_t Kind = 99;
@@ -43,6 +45,7 @@ TEST(PictureSuites, EveryGoodBmpLoadsAsABitmapOfItsSize)
 
 TEST(PictureSuites, EveryBadBmpIsRefused)
 {
+    VELKA_REQUIRE_TESTDATA("bmpsuite/b");
     const QStringList Files = SuiteFiles("bmpsuite/b", "*.bmp");
     ASSERT_FALSE(Files.isEmpty());
     for (const QString& File : Files) {
@@ -55,6 +58,7 @@ TEST(PictureSuites, EveryBadBmpIsRefused)
 
 TEST(PictureSuites, QuestionableBmpsLoadOrAreRefusedCleanly)
 {
+    VELKA_REQUIRE_TESTDATA("bmpsuite/q");
     for (const QString& File : SuiteFiles("bmpsuite/q", "*.bmp")) {
         SCOPED_TRACE(File.toStdString());
         uint8_t Kind = 99;
@@ -69,6 +73,7 @@ TEST(PictureSuites, QuestionableBmpsLoadOrAreRefusedCleanly)
 
 TEST(PictureSuites, EveryValidPngLoadsWithKind2)
 {
+    VELKA_REQUIRE_TESTDATA("pngsuite/png");
     const QStringList Files = SuiteFiles("pngsuite/png", "[!x]*.png");
     ASSERT_GT(Files.size(), 100);
     for (const QString& File : Files) {
@@ -86,6 +91,7 @@ TEST(PictureSuites, EveryValidPngLoadsWithKind2)
 
 TEST(PictureSuites, EveryCorruptPngIsRefused)
 {
+    VELKA_REQUIRE_TESTDATA("pngsuite/png");
     const QStringList Files = SuiteFiles("pngsuite/png", "x*.png");
     ASSERT_FALSE(Files.isEmpty());
     for (const QString& File : Files) {
