@@ -112,7 +112,10 @@ void TWMPackageImages::Initialize()
         const bool Protected = Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
         if (!PasswordChecked && Protected)
             AskForPassword();
-        Editable = PasswordOK || !Protected;
+        Editable = true;
+        ReadOnlyReason.clear();
+        if (Protected && !PasswordOK)
+            RefuseEdits(QStringLiteral("it was opened without its image password"));
         ImageCount = Header.Count;
         PixelFormat = 5;
         BytesPerPixel = 2;

@@ -81,7 +81,7 @@ public:
 
 private:
     std::string FileNameText() const;  // for messages
-    void RequireEditable() const;
+    void RequireOpenAndEditable() const;
     void RequireIndex(int32_t Index, size_t Limit) const;
     // Clears Graphic and LastDecodeDamaged; the entry header of an image with pixels (the stream
     // right behind it), nullopt for no entry or a 0-sided one.

@@ -51,7 +51,7 @@ std::vector<uint8_t> EncodeIndex(const std::vector<int32_t>& Positions)
 
 std::optional<DataEntryHeader> TWMPackageImages::EntryForUpdate(int32_t Index, int32_t& Position)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     RequireIndex(Index, IndexList.size());
     Position = IndexList[size_t(Index)];
     if (Position <= 0 || !EntryFits(Position))
@@ -81,13 +81,11 @@ void TWMPackageImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y)
 }
 
 
-void TWMPackageImages::RequireEditable() const
+void TWMPackageImages::RequireOpenAndEditable() const
 {
     if (!Stream)
         throw EVelkaError("The DATA library " + FileNameText() + " is not open");
-    if (!Editable)
-        throw EReadOnlyError("The DATA library " + FileNameText() +
-                             " is read-only: it was opened without its image password");
+    RequireEditable();
 }
 
 void TWMPackageImages::RequireIndex(int32_t Index, size_t Limit) const
@@ -161,7 +159,7 @@ bool TWMPackageImages::StorePrepared(const TPreparedImage& Image, int32_t& Posit
 
 bool TWMPackageImages::AddPreparedImage(const TPreparedImage& Image)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     int32_t Position = 0;
     if (!StorePrepared(Image, Position))
         return true;
@@ -173,13 +171,13 @@ bool TWMPackageImages::AddPreparedImage(const TPreparedImage& Image)
 
 bool TWMPackageImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     return AddPreparedImage(PrepareImage(Graphic, X, Y, Kind));
 }
 
 bool TWMPackageImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     RequireIndex(Index, IndexList.size() + 1);
     int32_t Position = 0;
     if (!StorePrepared(PrepareImage(Graphic, X, Y, Kind), Position))
@@ -192,7 +190,7 @@ bool TWMPackageImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, 
 
 bool TWMPackageImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     RequireIndex(Index, IndexList.size());
     int32_t Position = 0;
     const bool Stored = StorePrepared(PrepareImage(Graphic, X, Y, Kind), Position);
@@ -204,13 +202,13 @@ bool TWMPackageImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X,
 
 bool TWMPackageImages::DeleteImages(int32_t First, int32_t Last)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     return TWMImages::DeleteImages(First, Last);
 }
 
 bool TWMPackageImages::BlankImages(int32_t First, int32_t Last)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     return TWMImages::BlankImages(First, Last);
 }
 
@@ -218,7 +216,7 @@ bool TWMPackageImages::BlankImages(int32_t First, int32_t Last)
 
 void TWMPackageImages::SetPassword(const QString& Password)
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     const std::string Bytes = TruncateGBK(ToGBK(Password), MaxPasswordLength);
     if (Bytes == PasswordBytes(Header))
         return;
@@ -246,7 +244,7 @@ void TWMPackageImages::SetPassword(const QString& Password)
 
 void TWMPackageImages::Save()
 {
-    RequireEditable();
+    RequireOpenAndEditable();
     WriteChanges();
     Reload();
 }

@@ -73,6 +73,21 @@ void TWMImages::Initialize()
         throw EVelkaError("File not found:" + FileName.toStdString());
 }
 
+void TWMImages::RefuseEdits(const QString& Reason)
+{
+    Editable = false;
+    if (ReadOnlyReason.isEmpty())
+        ReadOnlyReason = Reason;
+}
+
+void TWMImages::RequireEditable() const
+{
+    if (Editable)
+        return;
+    const QString Why = ReadOnlyReason.isEmpty() ? QStringLiteral("its format is read-only") : ReadOnlyReason;
+    throw EReadOnlyError("The library " + FileName.toStdString() + " is read-only: " + Why.toStdString());
+}
+
 void TWMImages::Finalize()
 {
     IndexList.clear();

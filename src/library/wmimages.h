@@ -66,6 +66,10 @@ public:
     bool Modified = false;
     bool Editable = true;
     bool PasswordOK = true;
+    // Why this library takes no edits although its format could (opened without its image
+    // password, without write access, while another program edits it, with a damaged index);
+    // empty while edits are allowed. Editable is false whenever it is set.
+    QString ReadOnlyReason;
     TPasswordEvent OnPassword;
     std::array<uint8_t, 16> LastWilHeader{};
     std::array<uint8_t, 16> LastWzlHeader{};
@@ -112,6 +116,10 @@ public:
 
     // Non-virtual operations.
     void SetFileName(const QString& Name);
+    // Editable := false with Reason, unless a reason is already set (the first one stays).
+    void RefuseEdits(const QString& Reason);
+    // Raises EReadOnlyError naming the reason unless the library takes edits.
+    void RequireEditable() const;
     TGraphic* GetGraphic(int32_t Index);
     // Raises EInvalidCast when the cached graphic is a PNG picture.
     TDIB* GetDIB(int32_t Index);
