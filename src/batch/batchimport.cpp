@@ -136,7 +136,7 @@ private:
             }
             if (!Picture || Picture->Empty()) continue;
             if (Library_.CanStore(Picture.get())) return true;
-            Refused(NotStorable(Kind));
+            Refused(NotStorable());
             Result_.FailedPicture = Pictures[K];
             Result_.FailedIndex = K;
             return false;
@@ -151,11 +151,7 @@ private:
         return File.open(QIODevice::ReadOnly) && File.read(Signature.size()) == Signature;
     }
 
-    static QString NotStorable(uint8_t Kind)
-    {
-        return Kind == KindPNG ? QStringLiteral("a WZL library cannot hold PNG pictures")
-                               : QStringLiteral("the library cannot store this picture");
-    }
+    static QString NotStorable() { return QStringLiteral("the library cannot store this picture"); }
 
     void ImportPicture(const QString& Name, int32_t Number)
     {
@@ -166,11 +162,13 @@ private:
             Picture = LoadPictureFile(Name, Flag);
             if (!Picture) Result_.Undecodable.append(Name);
             PrepareForLibrary(Picture, Options_.OneByOneAsEmpty);
-            if (Picture && !Library_.CanStore(Picture.get())) throw std::runtime_error(NotStorable(Flag).toStdString());
+            if (Picture && !Library_.CanStore(Picture.get())) throw std::runtime_error(NotStorable().toStdString());
         }
         if (Options_.Content != TImportContent::Pictures && Options_.OffsetsFromPlacementFiles)
             ReadPlacement(Name, Offset, Flag);
+        const bool Converted = Picture && Library_.ConvertsOnStore(Picture.get());
         Store(Number, Picture.get(), Offset, Flag);
+        if (Converted) ++Result_.ConvertedPng;
     }
 
     void InterleaveEmptyImages(int K)

@@ -61,14 +61,15 @@ struct TBatchImportResult {
     QString Error;          // why it failed
     // Pictures that could not be decoded: each went in as an empty image, keeping the numbering.
     QStringList Undecodable;
+    // PNG pictures the library stored in another form (a WZL library keeps them as 32-bit bitmaps).
+    int ConvertedPng = 0;
     bool Ok() const { return Status == TStatus::Imported; }
     // Ok, and every picture went in as itself.
     bool Clean() const { return Ok() && Undecodable.isEmpty(); }
 };
 
 // Runs the import on an open, editable library. When the library cannot store one of the
-// listed pictures (a PNG picture in a WZL library) the run is refused before anything is
-// written, naming that picture. A run that fails or stops part-way saves the
+// listed pictures the run is refused before anything is written, naming that picture. A run that fails or stops part-way saves the
 // entries handed over before it (so the files hold a consistent library: the first Imported
 // entries of the run) and reports the picture it failed at. Abandoning them instead is not an
 // option: a DATA library's appends overwrite its stored index until the next Save.

@@ -5,7 +5,6 @@
 #include "batch/filelists.h"
 #include "batch/librarypicture.h"
 #include "batch/targetfiles.h"
-#include "library/dib.h"
 
 #include <QFileInfo>
 
@@ -146,10 +145,7 @@ private:
         PrepareForLibrary(Picture, true);
         // Passing over a picture would renumber every later image: the file fails instead.
         if (Picture && !Target.CanStore(Picture.get()))
-            throw std::runtime_error("image " + std::to_string(Number) +
-                                     (dynamic_cast<const TDIB*>(Picture.get())
-                                          ? std::string(": the target cannot store it")
-                                          : std::string(" is a PNG picture, which a WZL library cannot hold")));
+            throw std::runtime_error("image " + std::to_string(Number) + ": the target cannot store it");
         Pool.Submit(Number, std::move(Picture), X, Y, 0);
     }
 

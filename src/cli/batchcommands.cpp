@@ -175,7 +175,13 @@ int RunImport(const QStringList& Words, const TGlobalOptions& Options)
         if (Result.Saved) Message += QStringLiteral(" (the %1 entries before it were saved)").arg(Result.Imported);
         throw TFailure(Message);
     }
-    PrintLine(QStringLiteral("imported %1 entries; the library has %2 images").arg(Result.Imported).arg(Library->ImageCount));
+    const QString Converted = Result.ConvertedPng == 0
+                                  ? QString()
+                                  : QStringLiteral(" (PNG pictures stored as 32-bit bitmaps: %1)").arg(Result.ConvertedPng);
+    PrintLine(QStringLiteral("imported %1 entries%2; the library has %3 images")
+                  .arg(Result.Imported)
+                  .arg(Converted)
+                  .arg(Library->ImageCount));
     return Result.Clean() ? 0 : 1;
 }
 

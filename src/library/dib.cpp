@@ -391,4 +391,23 @@ QImage TDIB::ToImage() const
     return Image;
 }
 
+std::unique_ptr<TDIB> Bitmap32FromPicture(const QImage& Picture)
+{
+    const QImage Straight = Picture.convertToFormat(QImage::Format_ARGB32);
+    auto Bitmap = std::make_unique<TDIB>();
+    Bitmap->SetBitCount(32);
+    Bitmap->SetSize(Straight.width(), Straight.height());
+    for (int Y = 0; Y < Straight.height(); ++Y) {
+        const auto* From = reinterpret_cast<const QRgb*>(Straight.constScanLine(Y));
+        uint8_t* To = Bitmap->ScanLine(Y);
+        for (int X = 0; X < Straight.width(); ++X) {
+            To[X * 4] = uint8_t(qBlue(From[X]));
+            To[X * 4 + 1] = uint8_t(qGreen(From[X]));
+            To[X * 4 + 2] = uint8_t(qRed(From[X]));
+            To[X * 4 + 3] = uint8_t(qAlpha(From[X]));
+        }
+    }
+    return Bitmap;
+}
+
 }  // namespace velka

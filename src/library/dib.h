@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velka {
@@ -101,5 +102,10 @@ private:
     TColorTable ColorTable_;
     std::vector<uint8_t> Pixels_;
 };
+
+// A 32-bit bitmap of Picture's pixels the right way up: blue, green, red and alpha in each pixel,
+// alpha straight (not premultiplied) as a PNG picture holds it. Raises EVelkaError for a size
+// beyond TDIB::MaxPixelBytes.
+std::unique_ptr<TDIB> Bitmap32FromPicture(const QImage& Picture);
 
 }  // namespace velka

@@ -129,6 +129,8 @@ bool TWMImages::AddPreparedImage(const TPreparedImage&) { return false; }
 
 bool TWMImages::CanStore(const TGraphic*) const { return false; }
 
+bool TWMImages::ConvertsOnStore(const TGraphic*) const { return false; }
+
 void TWMImages::SetFileName(const QString& Name) { FileName = Name; }
 
 TGraphic* TWMImages::GetGraphic(int32_t Index)

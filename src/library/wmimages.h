@@ -113,6 +113,9 @@ public:
     // false when they would pass over it, so callers can say so instead of reporting success.
     // Base: false.
     virtual bool CanStore(const TGraphic* Graphic) const;
+    // True when the writers store Graphic in another form than its own (a PNG picture kept as a
+    // 32-bit bitmap), so callers can say how many pictures were converted. Base: false.
+    virtual bool ConvertsOnStore(const TGraphic* Graphic) const;
 
     // Non-virtual operations.
     void SetFileName(const QString& Name);

@@ -4,6 +4,7 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
+#include "library/pngobject.h"
 #include "library/tempfiles.h"
 #include "library/zbuffers.h"
 
@@ -425,15 +426,23 @@ TPreparedImage TWZLImages::PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y,
         }
         return Prepared;
     }
-    auto* DIB = dynamic_cast<TDIB*>(Graphic);
-    if (!DIB)
-        return Prepared;  // a PNG picture has no place in a WZL library
-    if (DIB->Width() > MaxSide || DIB->Height() > MaxSide)
+    if (Graphic->Width() > MaxSide || Graphic->Height() > MaxSide)
         throw EFormatError("A WZL image can be at most " + std::to_string(MaxSide) + " pixels wide and high, not " +
-                           std::to_string(DIB->Width()) + " x " + std::to_string(DIB->Height()));
-    // Stored rows run bottom row first; the callers hand in pictures already upside down, and
-    // this flip of their bitmap is what they rely on.
-    DIB->FlipVertical();
+                           std::to_string(Graphic->Width()) + " x " + std::to_string(Graphic->Height()));
+    std::unique_ptr<TDIB> Converted;
+    auto* DIB = dynamic_cast<TDIB*>(Graphic);
+    if (DIB) {
+        // Stored rows run bottom row first; the callers hand in bitmaps already upside down,
+        // and this flip of their bitmap is what they rely on.
+        DIB->FlipVertical();
+    } else if (const auto* Png = dynamic_cast<const TPNGObject*>(Graphic)) {
+        // A PNG picture is handed in as loaded, the right way up; its 32-bit bitmap already
+        // holds the bottom row first in memory, the stored order.
+        Converted = Bitmap32FromPicture(Png->Image());
+        DIB = Converted.get();
+    } else {
+        return Prepared;
+    }
     Entry.Format = CodeOfBits(DIB->BitCount());
     Entry.Width = Low16(DIB->Width());
     Entry.Height = Low16(DIB->Height());
@@ -587,7 +596,13 @@ void TWZLImages::SaveAfterAppends()
 
 bool TWZLImages::CanStore(const TGraphic* Graphic) const
 {
-    return Graphic == nullptr || Graphic->Empty() || dynamic_cast<const TDIB*>(Graphic) != nullptr;
+    return Graphic == nullptr || Graphic->Empty() || dynamic_cast<const TDIB*>(Graphic) != nullptr ||
+           dynamic_cast<const TPNGObject*>(Graphic) != nullptr;
+}
+
+bool TWZLImages::ConvertsOnStore(const TGraphic* Graphic) const
+{
+    return Graphic != nullptr && !Graphic->Empty() && dynamic_cast<const TPNGObject*>(Graphic) != nullptr;
 }
 
 }  // namespace velka

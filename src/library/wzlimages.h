@@ -60,13 +60,16 @@ public:
     bool AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
     bool InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
     bool ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
-    // Flips a TDIB in place and compresses it; touches no member, so worker threads may call it.
-    // A bitmap wider or taller than 32767 pixels (the entry's signed 16-bit sides) raises
-    // EFormatError before anything is flipped.
+    // Flips a TDIB in place and compresses it; a PNG picture (not flipped: it comes as loaded)
+    // is stored as a 32-bit bitmap of its pixels, alpha straight, with flag byte 0. Touches no
+    // member, so worker threads may call it. A picture wider or taller than 32767 pixels (the
+    // entry's signed 16-bit sides) raises EFormatError before anything is flipped.
     TPreparedImage PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const override;
     bool AddPreparedImage(const TPreparedImage& Image) override;
-    // Bitmaps and empty images; a WZL library holds no PNG pictures.
+    // Bitmaps, PNG pictures (as 32-bit bitmaps) and empty images.
     bool CanStore(const TGraphic* Graphic) const override;
+    // PNG pictures.
+    bool ConvertsOnStore(const TGraphic* Graphic) const override;
 
     void ReadIndexFile(const QString& IndexName);
 

@@ -345,40 +345,52 @@ TEST_P(BatchImportTest, UndecodablePicturesBecomeEmptyImagesAndAreListed)
     EXPECT_EQ(Tags(*OpenLibraryFile(LibraryName())), (TTags{"B0", "P1", "E", "P3"})) << "the numbering holds";
 }
 
-// A WZL library cannot hold PNG pictures: the run is refused before anything is written.
-TEST(BatchImportWzl, PngPictureRefusesTheWholeRunUpFront)
+// A WZL library keeps PNG pictures as 32-bit bitmaps of their pixels, alpha straight, the
+// right way up, and the run counts them.
+TEST(BatchImportWzl, PngPicturesGoInAs32BitBitmapsAndAreCounted)
 {
     struct TCase {
         const char* What;
         TImportMode Mode;
+        int32_t PngAt;  // where picture 2.png lands in the library of four
     };
-    const TCase Cases[] = {{"append", TImportMode::Append}, {"insert", TImportMode::Insert},
-                           {"overwrite", TImportMode::Overwrite}};
+    const TCase Cases[] = {{"append", TImportMode::Append, 6}, {"insert", TImportMode::Insert, 2},
+                           {"overwrite", TImportMode::Overwrite, 2}};
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
         TTempDir Temp;
         const QString Folder = Temp.File(QStringLiteral("in"));
         ASSERT_TRUE(QDir().mkpath(Folder));
         PatternBitmap(6, 4, 24, 1)->SaveToFile(Folder + QStringLiteral("/1.bmp"));
-        TPNGObject(PatternImage(5, 4, 2)).SaveToFile(Folder + QStringLiteral("/2.png"));
+        const QImage Picture = PatternImage(5, 4, 2);
+        TPNGObject(Picture).SaveToFile(Folder + QStringLiteral("/2.png"));
         TPNGObject(PatternImage(1, 1, 3)).SaveToFile(Folder + QStringLiteral("/0.png"));  // 1 x 1: empty
         PatternBitmap(7, 4, 24, 3)->SaveToFile(Folder + QStringLiteral("/3.bmp"));
-        const QString Name = Temp.File(QStringLiteral("x.wzl"));
-        auto Library = NewLibrary(Name);
+        WritePlacement(Folder + QStringLiteral("/2.png"), QPoint(-4, 9), 1);
+        auto Library = NewLibrary(Temp.File(QStringLiteral("x.wzl")));
         Library->BeforeSave();
         for (int K = 0; K < 4; ++K) AddUpright(*Library, PatternBitmap(3, 2, 16, K).get(), 0, 0);
         Library->Save();
-        const std::vector<uint8_t> Before = ReadFileBytes(Name);
         TBatchImportOptions Import;
         Import.Folder = Folder;
         Import.Mode = Case.Mode;
         const TBatchImportResult Result = BatchImport(*Library, Import);
-        EXPECT_EQ(Result.Status, TBatchImportResult::TStatus::Failed);
-        EXPECT_EQ(Result.FailedPicture, Folder + QStringLiteral("/2.png"));
-        EXPECT_EQ(Result.Imported, 0);
-        EXPECT_TRUE(Result.Error.contains(QStringLiteral("PNG"))) << Result.Error.toStdString();
-        EXPECT_EQ(Library->ImageCount, 4);
-        EXPECT_EQ(ReadFileBytes(Name), Before);
+        ASSERT_TRUE(Result.Clean()) << Result.Error.toStdString();
+        EXPECT_EQ(Result.ConvertedPng, 1) << "the 1 x 1 PNG went in as an empty image";
+        auto Reopened = OpenLibraryFile(Temp.File(QStringLiteral("x.wzl")));
+        const TImageView View = ViewImage(*Reopened, Case.PngAt);
+        EXPECT_EQ(View.BitCount, 32);
+        EXPECT_EQ(QPoint(View.X, View.Y), QPoint(-4, 9));
+        EXPECT_EQ(View.Flag, 0);
+        const TDIB* Bitmap = Reopened->GetDIB(Case.PngAt);
+        ASSERT_TRUE(Bitmap);
+        ASSERT_EQ(QSize(Bitmap->Width(), Bitmap->Height()), Picture.size());
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X) {
+                const QRgb Pixel = Picture.pixel(X, Y);
+                const uint8_t* Stored = Bitmap->ScanLine(Y) + 4 * X;
+                ASSERT_EQ(qRgba(Stored[2], Stored[1], Stored[0], Stored[3]), Pixel) << X << "," << Y;
+            }
     }
 }
 

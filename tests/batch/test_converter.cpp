@@ -251,29 +251,33 @@ TEST_F(ConverterTest, FailuresAreReportedAndLeaveNoTarget)
     }
 }
 
-// A WZL target cannot hold PNG pictures: skipping one would renumber every later image, so the
-// file fails, is logged and leaves no target.
-TEST_F(ConverterTest, PngSourceImageFailsAWzlTargetAndIsLogged)
+// A WZL target keeps the PNG pictures of a DATA source as 32-bit bitmaps, in their places.
+TEST_F(ConverterTest, PngSourceImagesGoIntoAWzlTargetAs32BitBitmaps)
 {
     const QString Source = Temp.File(QStringLiteral("m.data"));
     auto Data = NewLibrary(Source);
     Data->BeforeSave();
     AddUpright(*Data, PatternBitmap(4, 3, 16, 1).get(), 0, 0);
-    TPNGObject Png(PatternImage(5, 4, 2));
-    ASSERT_TRUE(Data->AddImage(&Png, 0, 0, 2));
+    const QImage Picture = PatternImage(5, 4, 2);
+    TPNGObject Png(Picture);
+    ASSERT_TRUE(Data->AddImage(&Png, 3, -2, 2));
     AddUpright(*Data, PatternBitmap(6, 3, 16, 3).get(), 0, 0);
     Data->Save();
     Data.reset();
     const QString Target = Temp.File(QStringLiteral("m.wzl"));
-    const TConvertFileResult Result = ConvertLibrary(Source, Target, Options(TConversion::WzlToData), Callbacks());
-    EXPECT_EQ(Result.Status, TConvertFileResult::TStatus::Failed);
-    EXPECT_FALSE(Result.Ok());
-    EXPECT_TRUE(Result.Error.contains(QStringLiteral("image 1"))) << Result.Error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Target));
-    ASSERT_EQ(Log.size(), 1u);
-    EXPECT_EQ(Log[0].rfind("effor " + Source.toStdString() + ": ", 0), 0u) << Log[0];
-    ASSERT_TRUE(ConvertLibrary(Source, Temp.File(QStringLiteral("m2.data")), Options(TConversion::WzlToData)).Ok())
-        << "a DATA target takes it";
+    TConvertOptions Convert = Options(TConversion::WzlToData);
+    Convert.OffsetsBySourceType = true;
+    ASSERT_TRUE(ConvertLibrary(Source, Target, Convert, Callbacks()).Ok());
+    EXPECT_TRUE(Log.empty());
+    auto Wzl = OpenLibraryFile(Target);
+    const std::vector<TImageView> Views = ViewLibrary(*Wzl);
+    ASSERT_EQ(Views.size(), 3u);
+    EXPECT_EQ((std::vector<int>{Views[0].BitCount, Views[1].BitCount, Views[2].BitCount}), (std::vector<int>{16, 32, 16}));
+    EXPECT_EQ(QPoint(Views[1].X, Views[1].Y), QPoint(3, -2));
+    QImage Colours(Picture.size(), QImage::Format_RGB32);  // what a bitmap shows: the colours without alpha
+    for (int Y = 0; Y < Picture.height(); ++Y)
+        for (int X = 0; X < Picture.width(); ++X) Colours.setPixel(X, Y, Picture.pixel(X, Y) | 0xFF000000u);
+    EXPECT_EQ(Views[1].Picture, Colours);
 }
 
 TEST_F(ConverterTest, ProtectedDataSourceNeedsItsPassword)

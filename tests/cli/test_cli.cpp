@@ -396,28 +396,30 @@ TEST_F(CliTest, VerifyReportsAMissingWzlIndex)
     EXPECT_TRUE(Verify.Out.contains(QStringLiteral("index: 0 entries for 3 images"))) << Verify.Out.toStdString();
 }
 
-TEST_F(CliTest, PicturesAWzlLibraryCannotHoldOrNobodyCanDecodeFailTheRun)
+TEST_F(CliTest, PngPicturesGoIntoWzlAs32BitsAndUndecodableOnesFailTheRun)
 {
     const QString Folder = Temp.File(QStringLiteral("in"));
     ASSERT_TRUE(QDir().mkpath(Folder));
     PatternBitmap(8, 2, 24, 1)->SaveToFile(Folder + QStringLiteral("/1.bmp"));
     TPNGObject(PatternImage(4, 4, 5)).SaveToFile(Folder + QStringLiteral("/2.png"));
     const QString Wzl = SmallLibrary(QStringLiteral("i.wzl"));
-    ExpectError(RunTool({QStringLiteral("import"), Wzl, Folder}), 1, "2.png");
-    EXPECT_TRUE(RunTool({QStringLiteral("info"), Wzl}).Out.contains(QStringLiteral("images: 3\n")));
+    const TRun Import = RunTool({QStringLiteral("import"), Wzl, Folder});
+    EXPECT_EQ(Import.Exit, 0) << Import.Err.toStdString();
+    EXPECT_EQ(Import.Out, QStringLiteral("imported 2 entries (PNG pictures stored as 32-bit bitmaps: 1); the library has 5 images\n"));
+    EXPECT_TRUE(RunTool({QStringLiteral("list"), Wzl, QStringLiteral("--range"), QStringLiteral("4:4")})
+                    .Out.endsWith(QStringLiteral("\tbmp32\n")));
 
     ASSERT_TRUE(QFile::remove(Folder + QStringLiteral("/2.png")));
     Temp.Write(QStringLiteral("in/3.bmp"), {'B', 'M', 1, 2, 3});
     const TRun Broken = RunTool({QStringLiteral("import"), Wzl, Folder});
     EXPECT_EQ(Broken.Exit, 1);
     EXPECT_TRUE(Broken.Err.contains(Folder + QStringLiteral("/3.bmp"))) << Broken.Err.toStdString();
-    EXPECT_TRUE(RunTool({QStringLiteral("info"), Wzl}).Out.contains(QStringLiteral("images: 5\n"))) << "kept as an empty image";
+    EXPECT_TRUE(RunTool({QStringLiteral("info"), Wzl}).Out.contains(QStringLiteral("images: 7\n"))) << "kept as an empty image";
 
     const QString Data = SmallLibrary(QStringLiteral("m.data"));  // image 3 is a PNG picture
     const TRun Convert = RunTool({QStringLiteral("convert"), Data, Temp.File(QStringLiteral("m.wzl"))});
-    EXPECT_EQ(Convert.Exit, 1);
-    EXPECT_TRUE(Convert.Err.contains(Data + QStringLiteral(": image 3"))) << Convert.Err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Temp.File(QStringLiteral("m.wzl"))));
+    EXPECT_EQ(Convert.Exit, 0) << Convert.Err.toStdString();
+    EXPECT_TRUE(RunTool({QStringLiteral("list"), Temp.File(QStringLiteral("m.wzl"))}).Out.endsWith(QStringLiteral("\tbmp32\n")));
 }
 
 TEST_F(CliTest, VerifyReportsDamagedEntries)

@@ -1,5 +1,5 @@
-// The WZL writers: entry bytes, the flip of the caller's bitmap, offsets-only entries, ignored
-// PNG pictures, index and count bookkeeping, and the in-place header edits.
+// The WZL writers: entry bytes, the flip of the caller's bitmap, offsets-only entries, PNG
+// pictures kept as 32-bit bitmaps, index and count bookkeeping, and the in-place header edits.
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/pngobject.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 namespace velka {
@@ -77,22 +78,78 @@ TEST_F(WzlWriteTest, AnEmptyImageWithOffsetsGetsAnOffsetsOnlyHeader)
     }
 }
 
-TEST_F(WzlWriteTest, PngPicturesAreIgnored)
+// A PNG picture is kept as a 32-bit bitmap of its pixels: blue, green, red and alpha, alpha
+// straight (a premultiplying conversion would darken the colours of translucent pixels and lose
+// those of transparent ones), rows bottom first, flag byte 0.
+TEST_F(WzlWriteTest, PngPicturesAreStoredAs32BitBitmapsWithStraightAlpha)
 {
-    TPNGObject Png(QImage(2, 2, QImage::Format_ARGB32));
-    ASSERT_FALSE(Png.Empty());
+    struct TPixel {
+        const char* What;
+        QRgb Color;
+        std::array<uint8_t, 4> Stored;  // blue, green, red, alpha
+    };
+    const TPixel Pixels[] = {
+        {"opaque", qRgba(10, 20, 30, 255), {30, 20, 10, 255}},
+        {"half transparent keeps its full colour", qRgba(200, 100, 50, 128), {50, 100, 200, 128}},
+        {"transparent keeps its colour", qRgba(90, 80, 70, 0), {70, 80, 90, 0}},
+        {"nearly transparent", qRgba(255, 255, 255, 1), {255, 255, 255, 1}},
+    };
+    // One row per case, top to bottom; a second column tells the rows apart.
+    QImage Picture(2, int(std::size(Pixels)), QImage::Format_ARGB32);
+    for (int Y = 0; Y < Picture.height(); ++Y) {
+        Picture.setPixel(0, Y, Pixels[Y].Color);
+        Picture.setPixel(1, Y, qRgba(Y, Y, Y, 255));
+    }
+    const QString File = Temp.File(QStringLiteral("p.png"));
+    TPNGObject(Picture).SaveToFile(File);
+    TPNGObject Png;
+    Png.LoadFromFile(File);  // as an import loads it
+    ASSERT_EQ(Png.Image(), Picture);
     for (Writer W : {Writer::Add, Writer::Insert, Writer::Replace}) {
         SCOPED_TRACE(NameOf(W));
         auto Library = OpenWithOneImage();
-        const std::vector<uint8_t> Before = DataBytes();
-        const std::vector<int32_t> Index = Library->IndexList;
-        const int32_t Count = Library->Header.Count;
-        EXPECT_TRUE(Write(*Library, W, &Png, 1, 1));
-        EXPECT_EQ(DataBytes(), Before);
-        EXPECT_EQ(Library->IndexList, Index);
-        EXPECT_EQ(Library->Header.Count, Count);
-        EXPECT_EQ(Library->Modified, W == Writer::Replace);
+        const size_t Entry = DataBytes().size();
+        ASSERT_TRUE(Write(*Library, W, &Png, 5, -3));
+        EXPECT_EQ(Png.Image(), Picture) << "the caller's picture stays as it was";
+        const std::vector<uint8_t> Data = DataBytes();
+        EXPECT_EQ(Data[Entry], 7) << "32 bits";
+        EXPECT_EQ(Data[Entry + 1], 0) << "flag byte";
+        EXPECT_EQ(I16At(Data, Entry + 4), 2);
+        EXPECT_EQ(I16At(Data, Entry + 6), int16_t(std::size(Pixels)));
+        EXPECT_EQ(I16At(Data, Entry + 8), 5);
+        EXPECT_EQ(I16At(Data, Entry + 10), -3);
+        const std::vector<uint8_t> Rows = ZlibInflate(Data.data() + Entry + 16, U32At(Data, Entry + 12), 8 * std::size(Pixels));
+        ASSERT_EQ(Rows.size(), 8 * std::size(Pixels));
+        for (size_t Y = 0; Y < std::size(Pixels); ++Y) {
+            SCOPED_TRACE(Pixels[Y].What);
+            const size_t Stored = (std::size(Pixels) - 1 - Y) * 8;  // bottom row first
+            EXPECT_EQ(std::vector<uint8_t>(Rows.begin() + Stored, Rows.begin() + Stored + 4),
+                      std::vector<uint8_t>(Pixels[Y].Stored.begin(), Pixels[Y].Stored.end()));
+            EXPECT_EQ(Rows[Stored + 4], uint8_t(Y));
+        }
+        const int32_t Slot = W == Writer::Add ? 1 : 0;
+        EXPECT_EQ(Library->IndexList.at(Slot), int32_t(Entry));
+        Library->Save();
+        const TDIB* Back = Library->GetDIB(Slot);
+        ASSERT_TRUE(Back);
+        EXPECT_EQ(Back->BitCount(), 32);
+        EXPECT_EQ(Back->ScanLine(1)[0], Pixels[1].Stored[0]) << "read back the right way up";
+        EXPECT_EQ(Back->ScanLine(1)[3], Pixels[1].Stored[3]);
     }
+}
+
+TEST_F(WzlWriteTest, CanStoreAndConvertsOnStoreNameThePngPictures)
+{
+    auto Library = CreateAndOpen();
+    const TPNGObject Png(QImage(2, 2, QImage::Format_ARGB32));
+    const TPNGObject EmptyPng;
+    auto Bitmap = PatternDIB(24, 2, 2, 1);
+    EXPECT_TRUE(Library->CanStore(&Png));
+    EXPECT_TRUE(Library->ConvertsOnStore(&Png));
+    EXPECT_TRUE(Library->CanStore(Bitmap.get()));
+    EXPECT_FALSE(Library->ConvertsOnStore(Bitmap.get()));
+    EXPECT_FALSE(Library->ConvertsOnStore(&EmptyPng));
+    EXPECT_FALSE(Library->ConvertsOnStore(nullptr));
 }
 
 TEST_F(WzlWriteTest, A3x2BitmapOf24BitsIsStoredWithPaddedRowsBottomRowFirst)

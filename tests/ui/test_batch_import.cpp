@@ -260,17 +260,17 @@ TEST_F(BatchImportTest, AFailureNamesThePictureKeepsTheDialogOpenAndLeavesAConsi
 }
 
 // Neither outcome is the bare success text: each names the picture at fault.
-TEST_F(BatchImportTest, PngIntoWzlAndUndecodablePicturesAreNamedInTheOutcome)
+TEST_F(BatchImportTest, PngIntoWzlIsCountedAndUndecodablePicturesAreNamedInTheOutcome)
 {
     struct TCase {
         const char* Name;
-        bool Png;  // 2.png: refused up front; else 2.bmp that cannot be decoded
-        const char* Starts;
+        bool Png;  // 2.png: stored as 32 bits; else 2.bmp that cannot be decoded
+        const char* Message;  // the message's first lines
         std::vector<int> Widths;
     };
     const TCase Cases[] = {
-        {"png", true, "图片导入失败 ！！！", {10, 11}},
-        {"undecodable", false, "图片导入完成，但有图片无法解码 ！！！", {10, 11, 101, 0}},
+        {"png", true, "图片导入成功 ！！！\n1 张 PNG 图片已转换为 32 位位图保存。", {10, 11, 101, 4}},
+        {"undecodable", false, "图片导入完成，但有图片无法解码 ！！！\n", {10, 11, 101, 0}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -292,8 +292,8 @@ TEST_F(BatchImportTest, PngIntoWzlAndUndecodablePicturesAreNamedInTheOutcome)
         ASSERT_TRUE(Run(*Dialog));
         ASSERT_EQ(Answers.Messages.size(), 1u);
         const QString Message = Answers.Messages.front();
-        EXPECT_TRUE(Message.startsWith(QString::fromUtf8(Case.Starts) + QLatin1Char('\n'))) << Message.toStdString();
-        EXPECT_TRUE(Message.contains(Second)) << Message.toStdString();
+        EXPECT_TRUE(Message.startsWith(QString::fromUtf8(Case.Message))) << Message.toStdString();
+        EXPECT_EQ(Message.contains(Second), !Case.Png) << Message.toStdString();
         EXPECT_EQ(StoredWidths(FileName), Case.Widths);
     }
 }

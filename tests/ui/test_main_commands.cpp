@@ -164,22 +164,23 @@ TEST_F(CommandTest, ImportsThatCannotHappenSayWhyAndChangeNothing)
     EXPECT_EQ(OpenLibraryFile(LibraryPath)->ImageCount, 4);
 }
 
-TEST_F(CommandTest, PngIntoAWzlLibraryIsRefusedBeforeAnythingIsWritten)
+TEST_F(CommandTest, PngIntoAWzlLibraryIsStoredAs32BitsAndTheMessageSaysSo)
 {
-    OpenLibrary(QStringLiteral("lib.wzl"), NumberedImages(4));
-    const std::vector<uint8_t> Before = ReadFileBytes(LibraryPath);
     for (int Mode : {0, 1, 2}) {
         SCOPED_TRACE(Mode);
+        OpenLibrary(QStringLiteral("lib%1.wzl").arg(Mode), NumberedImages(4));
         Log.Messages.clear();
         SelectImage(1);
-        FileAnswers = {WritePicture(QStringLiteral("p.png"), 9, 9, true)};
-        AnswerImageInput(0, 0, Mode);
+        FileAnswers = {WritePicture(QStringLiteral("p.png"), 9, 7, true)};
+        AnswerImageInput(2, 3, Mode);
         Window->BtnImport->trigger();
-        EXPECT_EQ(Log.Messages, QStringList{ImportFailed + QStringLiteral("\nWZL 文件不能保存 PNG 图片")});
-        EXPECT_EQ(Library()->ImageCount, 4);
+        EXPECT_EQ(Log.Messages, QStringList{ImportOk + QStringLiteral("\n1 张 PNG 图片已转换为 32 位位图保存。")});
+        std::unique_ptr<TWMImages> Stored = OpenLibraryFile(LibraryPath);
+        const int32_t At = Mode == 2 ? 4 : 1;
+        EXPECT_EQ(InfoOf(*Stored, At), (TInfo{9, 7, 2, 3}));
+        ASSERT_TRUE(Stored->GetDIB(At));
+        EXPECT_EQ(Stored->GetDIB(At)->BitCount(), 32);
     }
-    EXPECT_EQ(ReadFileBytes(LibraryPath), Before);
-    EXPECT_EQ(OpenLibraryFile(LibraryPath)->ImageCount, 4);
 }
 
 TEST_F(CommandTest, CancelledImportChangesNothingAndSaysNothing)

@@ -7,6 +7,7 @@
 #include "ui/main/dialogparts.h"
 #include "ui/main/radiogroup.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -201,12 +202,20 @@ QString UndecodableText(const QStringList& Pictures)
 
 }  // namespace
 
+QString ConvertedPngText(int Count)
+{
+    if (Count == 0) return {};
+    return QLatin1Char('\n') +
+           QCoreApplication::translate("TuFrmInputMany", "%1 张 PNG 图片已转换为 32 位位图保存。").arg(Count);
+}
+
 QString ImportOutcomeText(const TBatchImportResult& Result)
 {
+    const QString Converted = ConvertedPngText(Result.ConvertedPng);
     if (Result.Clean())
-        return QStringLiteral("图片导入成功 ！！！");
+        return QStringLiteral("图片导入成功 ！！！") + Converted;
     if (Result.Ok())
-        return QStringLiteral("图片导入完成，但有图片无法解码 ！！！\n") + UndecodableText(Result.Undecodable);
+        return QStringLiteral("图片导入完成，但有图片无法解码 ！！！\n") + UndecodableText(Result.Undecodable) + Converted;
     QString Text = QStringLiteral("图片导入失败 ！！！\n");
     if (!Result.Undecodable.isEmpty()) Text += UndecodableText(Result.Undecodable) + QLatin1Char('\n');
     if (!Result.FailedPicture.isEmpty())
@@ -215,7 +224,7 @@ QString ImportOutcomeText(const TBatchImportResult& Result)
         Text += QStringLiteral("原因: %1\n").arg(Result.Error);
     if (!Result.Saved)
         return Text + QStringLiteral("图片库没有保存，保持导入前的状态。");
-    return Text + QStringLiteral("在此之前的 %1 张已导入并保存。").arg(Result.Imported);
+    return Text + QStringLiteral("在此之前的 %1 张已导入并保存。").arg(Result.Imported) + Converted;
 }
 
 void RunBatchImport(TWMImages* Library, int StartNumber, QWidget* Parent)

@@ -74,5 +74,8 @@ void RunBatchImport(TWMImages* Library, int StartNumber, QWidget* Parent = nullp
 
 // The message that tells the user how a run ended.
 QString ImportOutcomeText(const TBatchImportResult& Result);
+// The line of an import's message that says how many PNG pictures the library keeps as 32-bit
+// bitmaps, with the line break in front; empty when there were none.
+QString ConvertedPngText(int Count);
 
 }  // namespace velka::ui

@@ -10,6 +10,7 @@
 #include "library/picturefile.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
+#include "ui/batch/inputmanydialog.h"
 #include "ui/main/createdatadialog.h"
 #include "ui/main/imageinputdialog.h"
 #include "ui/main/messagebox.h"
@@ -62,9 +63,8 @@ void TuPixlooker::ImportPicture()
     std::unique_ptr<TGraphic> Picture = LoadPictureFile(OPD1.FileName, Kind);
     if (!Picture) Fail(QStringLiteral("所选文件不是可导入的 BMP 或 PNG 图片: ") + OPD1.FileName);
     PrepareForLibrary(Picture, false);
-    if (!Images->CanStore(Picture.get()))
-        Fail(Kind == KindPNG ? QStringLiteral("WZL 文件不能保存 PNG 图片")
-                             : QStringLiteral("此文件不能保存这张图片"));
+    if (!Images->CanStore(Picture.get())) Fail(QStringLiteral("此文件不能保存这张图片"));
+    const int Converted = Images->ConvertsOnStore(Picture.get()) ? 1 : 0;
 
     int X = 0, Y = 0, Mode = TuFrmImgInput::Append;
     if (!Runners.ImageInput(this, X, Y, Mode)) return;
@@ -89,7 +89,7 @@ void TuPixlooker::ImportPicture()
         RefreshRows();
         RepaintViews();
     }
-    ShowMessage(this, QStringLiteral("图片导入成功 ！！！"));
+    ShowMessage(this, QStringLiteral("图片导入成功 ！！！") + ConvertedPngText(Converted));
 }
 
 void TuPixlooker::BtnExportClick()
