@@ -1,11 +1,21 @@
 #include "batch/decodedimage.h"
 
+#include "library/dib.h"
 #include "library/picturefile.h"
+#include "library/pngobject.h"
 #include "library/wmimages.h"
 
 #include <exception>
 
 namespace velka {
+
+QString KindName(const TGraphic* Graphic)
+{
+    if (!Graphic || Graphic->Empty()) return QStringLiteral("empty");
+    if (dynamic_cast<const TPNGObject*>(Graphic)) return QStringLiteral("png");
+    if (const auto* Bitmap = dynamic_cast<const TDIB*>(Graphic)) return QStringLiteral("bmp%1").arg(Bitmap->BitCount());
+    return QStringLiteral("unknown");
+}
 
 TImageInfo ReadImageInfo(TWMImages& Library, int32_t Number)
 {

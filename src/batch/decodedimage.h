@@ -27,6 +27,9 @@ struct TImageInfo {
     uint8_t Flag = 0;
 };
 
+// "empty" (no graphic, or one without pixels), "png", or "bmp" with the bit depth ("bmp16").
+QString KindName(const TGraphic* Graphic);
+
 // The stored values of image Number, as GetImageInfoEx gives them (zeros for an empty image).
 TImageInfo ReadImageInfo(TWMImages& Library, int32_t Number);
 

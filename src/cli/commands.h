@@ -32,6 +32,8 @@ int RunCreate(const QStringList& Words, const TGlobalOptions& Options);
 int RunDelete(const QStringList& Words, const TGlobalOptions& Options);
 int RunOffset(const QStringList& Words, const TGlobalOptions& Options);
 int RunPassword(const QStringList& Words, const TGlobalOptions& Options);
+// diff
+int RunDiff(const QStringList& Words, const TGlobalOptions& Options);
 
 std::span<const TCommand> Commands();
 

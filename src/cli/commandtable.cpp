@@ -61,6 +61,15 @@ const TCommand CommandTable[] = {
      "Decodes every image; prints one line per damaged entry and a summary. Exit status 1 when\n"
      "any entry is damaged or a WZL index is missing or short.",
      RunVerify},
+    {"diff", "diff A B [--password-a PW] [--password-b PW] [--json]",
+     "Compares the libraries A and B image by image, by what they present (so libraries of\n"
+     "different formats compare too): image count, and per image its kind, size, offset, flag,\n"
+     "damage and decoded pixels (bitmap depth and pixel rows, PNG colours and alpha). Prints one\n"
+     "line per differing image and a summary. Exit status 0 equal, 1 different, 2 error.\n"
+     "  --password-a PW, --password-b PW  the image password of A or B (default: --password)\n"
+     "  --json  a JSON object with the keys equal, images_a, images_b and differences (number,\n"
+     "          fields, a, b, pixels_from)",
+     RunDiff},
 };
 
 }  // namespace

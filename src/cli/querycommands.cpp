@@ -2,9 +2,7 @@
 #include "batch/decodedimage.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
-#include "library/dib.h"
 #include "library/packageimages.h"
-#include "library/pngobject.h"
 
 namespace velka::cli {
 
@@ -17,14 +15,6 @@ struct TListedImage {
     QString Damage;  // why the image could not be decoded; empty when it could
 };
 
-QString KindOf(const TGraphic* Graphic)
-{
-    if (!Graphic || Graphic->Empty()) return QStringLiteral("empty");
-    if (dynamic_cast<const TPNGObject*>(Graphic)) return QStringLiteral("png");
-    if (const auto* Bitmap = dynamic_cast<const TDIB*>(Graphic)) return QStringLiteral("bmp%1").arg(Bitmap->BitCount());
-    return QStringLiteral("unknown");
-}
-
 TListedImage DescribeImage(TWMImages& Library, int32_t Number)
 {
     TListedImage Image;
@@ -32,7 +22,7 @@ TListedImage DescribeImage(TWMImages& Library, int32_t Number)
     Image.Info = ReadImageInfo(Library, Number);
     const TDecodedImage Decoded = DecodeImage(Library, Number);
     Image.Damage = Decoded.Damage;
-    Image.Kind = Image.Damage.isEmpty() ? KindOf(Decoded.Graphic.get()) : QStringLiteral("damaged");
+    Image.Kind = Image.Damage.isEmpty() ? KindName(Decoded.Graphic.get()) : QStringLiteral("damaged");
     return Image;
 }
 

@@ -3,6 +3,7 @@
 #include "library/packageimages.h"
 #include "support/libraryfixtures.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 #include "support/wilwriter.h"
 #include "support/wzlfiles.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -20,27 +20,6 @@ using namespace velka;
 using namespace velka::test;
 
 namespace {
-
-struct TRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun RunTool(const QStringList& Arguments)
-{
-    QProcess Process;
-    Process.start(QStringLiteral(VELKA_TOOL_PATH), Arguments);
-    TRun Run;
-    if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "velka-tool did not finish: " << VELKA_TOOL_PATH;
-        return Run;
-    }
-    Run.Exit = Process.exitCode();
-    Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Process.readAllStandardError());
-    return Run;
-}
 
 class CliTest : public TempDirTest {
 protected:
@@ -85,7 +64,7 @@ TEST_F(CliTest, HelpAndUsageErrors)
 {
     const TRun Help = RunTool({QStringLiteral("--help")});
     EXPECT_EQ(Help.Exit, 0);
-    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password", "verify"}) {
+    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password", "verify", "diff"}) {
         SCOPED_TRACE(Command);
         EXPECT_TRUE(Help.Out.contains(QStringLiteral("  ") + QLatin1String(Command) + u' '));
         const TRun CommandHelp = RunTool({QLatin1String(Command), QStringLiteral("--help")});
