@@ -27,8 +27,8 @@ public:
 
     TBatchImportResult Run()
     {
-        if (!Library_.Editable) return Refused(QStringLiteral("the library cannot be edited"));
-        if (!Library_.PasswordOK) return Refused(QStringLiteral("wrong password: the library is locked"));
+        const QString Refusal = ImportRefusal(Library_);
+        if (!Refusal.isEmpty()) return Refused(Refusal);
         // Start is at most the last image number and at most the end number.
         Start_ = std::min({Options_.StartNumber, Library_.ImageCount - 1, Options_.EndNumber});
         if (Options_.Content == TImportContent::EmptyImages)
@@ -62,7 +62,7 @@ private:
         Result_.Total = static_cast<int>(std::max<int64_t>(0, int64_t(End) - Start_ + 1));
         // Empty images have no placement files: they always take the common offset.
         const QPoint Offset = Options_.CommonOffset;
-        RunAndSave([&] {
+        ImportAndSave(Library_, Result_, CurrentPicture_, [&] {
             Library_.BeforeSave();
             for (int K = 0; K < Result_.Total; ++K) {
                 if (!KeepGoing(K)) return;
@@ -97,7 +97,7 @@ private:
         ReportProgress(Progress_, 0, Result_.Total);
         if (Result_.Total == 0) return;
         if (!CheckStorable(Pictures)) return;
-        RunAndSave([&] {
+        ImportAndSave(Library_, Result_, CurrentPicture_, [&] {
             Library_.BeforeSave();
             int32_t Number = Start_;
             for (int K = 0; K < Result_.Total; ++K) {
@@ -181,13 +181,7 @@ private:
 
     void Store(int32_t Number, TGraphic* Picture, QPoint Offset, uint8_t Flag)
     {
-        bool Taken = false;
-        switch (Options_.Mode) {
-        case TImportMode::Append: Taken = Library_.AddImage(Picture, Offset.x(), Offset.y(), Flag); break;
-        case TImportMode::Insert: Taken = Library_.InsertImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
-        case TImportMode::Overwrite: Taken = Library_.ReplaceImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
-        }
-        if (!Taken) throw std::runtime_error("the library refused the image");
+        StoreImport(Library_, Options_.Mode, Number, Picture, Offset, Flag);
     }
 
     bool KeepGoing(int Done)
@@ -195,29 +189,6 @@ private:
         if (ReportProgress(Progress_, Done, Result_.Total)) return true;
         Result_.Status = TBatchImportResult::TStatus::Stopped;
         return false;
-    }
-
-    // Runs the changes, then saves what was handed over, whether or not the changes all went in.
-    template <typename Changes>
-    void RunAndSave(Changes MakeChanges)
-    {
-        try {
-            MakeChanges();
-        } catch (const std::exception& Error) {
-            Result_.Status = TBatchImportResult::TStatus::Failed;
-            Result_.FailedPicture = CurrentPicture_;
-            Result_.FailedIndex = Result_.Imported;
-            Result_.Error = QString::fromUtf8(Error.what());
-        }
-        try {
-            Library_.Save();
-            Result_.Saved = true;
-        } catch (const std::exception& Error) {
-            Result_.Status = TBatchImportResult::TStatus::Failed;
-            Result_.Saved = false;
-            const QString Reason = QStringLiteral("the library could not be saved: ") + QString::fromUtf8(Error.what());
-            Result_.Error = Result_.Error.isEmpty() ? Reason : Result_.Error + QStringLiteral("; ") + Reason;
-        }
     }
 
     TWMImages& Library_;
@@ -229,6 +200,46 @@ private:
 };
 
 }  // namespace
+
+QString ImportRefusal(const TWMImages& Library)
+{
+    if (!Library.Editable) return QStringLiteral("the library cannot be edited");
+    if (!Library.PasswordOK) return QStringLiteral("wrong password: the library is locked");
+    return {};
+}
+
+void StoreImport(TWMImages& Library, TImportMode Mode, int32_t Number, TGraphic* Picture, QPoint Offset, uint8_t Flag)
+{
+    bool Taken = false;
+    switch (Mode) {
+    case TImportMode::Append: Taken = Library.AddImage(Picture, Offset.x(), Offset.y(), Flag); break;
+    case TImportMode::Insert: Taken = Library.InsertImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
+    case TImportMode::Overwrite: Taken = Library.ReplaceImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
+    }
+    if (!Taken) throw std::runtime_error("the library refused the image");
+}
+
+void ImportAndSave(TWMImages& Library, TBatchImportResult& Result, const QString& CurrentItem,
+                   const std::function<void()>& Changes)
+{
+    try {
+        Changes();
+    } catch (const std::exception& Error) {
+        Result.Status = TBatchImportResult::TStatus::Failed;
+        Result.FailedPicture = CurrentItem;
+        Result.FailedIndex = Result.Imported;
+        Result.Error = QString::fromUtf8(Error.what());
+    }
+    try {
+        Library.Save();
+        Result.Saved = true;
+    } catch (const std::exception& Error) {
+        Result.Status = TBatchImportResult::TStatus::Failed;
+        Result.Saved = false;
+        const QString Reason = QStringLiteral("the library could not be saved: ") + QString::fromUtf8(Error.what());
+        Result.Error = Result.Error.isEmpty() ? Reason : Result.Error + QStringLiteral("; ") + Reason;
+    }
+}
 
 QPoint ParseCommonOffset(const QString& Text)
 {

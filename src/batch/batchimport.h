@@ -9,9 +9,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace velka {
 
+class TGraphic;
 class TWMImages;
 
 // What a run imports (the items of the dialog's content group, in order).
@@ -75,5 +77,18 @@ struct TBatchImportResult {
 // option: a DATA library's appends overwrite its stored index until the next Save.
 TBatchImportResult BatchImport(TWMImages& Library, const TBatchImportOptions& Options,
                                const TProgressCallback& Progress = {});
+
+// The steps every import shares (pictures from a folder, frames of a sprite sheet).
+
+// Why Library takes no import (read-only, or locked behind its password); empty when it does.
+QString ImportRefusal(const TWMImages& Library);
+// Hands one entry to Library by Mode: appended, inserted at Number or replacing Number. Raises
+// when the library refuses it.
+void StoreImport(TWMImages& Library, TImportMode Mode, int32_t Number, TGraphic* Picture, QPoint Offset, uint8_t Flag);
+// Runs Changes, then saves Library whether or not they all went in: the entries handed over
+// stay. A failure goes into Result (Failed, Error, FailedPicture = CurrentItem as it is then,
+// FailedIndex = Result.Imported); a failed save leaves Saved false.
+void ImportAndSave(TWMImages& Library, TBatchImportResult& Result, const QString& CurrentItem,
+                   const std::function<void()>& Changes);
 
 }  // namespace velka

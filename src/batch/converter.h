@@ -2,6 +2,7 @@
 // The batch format converter: one library file, or a list of them, into new WZL or DATA
 // libraries, image by image with each image's offset, in image-number order.
 
+#include "batch/decodedimage.h"
 #include "batch/progress.h"
 #include "library/wmimages.h"
 
@@ -50,11 +51,6 @@ struct TConverterCallbacks {
     std::function<bool(const QString& Target)> ConfirmOverwrite;
     // The log: "S -> T" per file of a folder run, "effor <source>: <reason>" per failure.
     std::function<void(const QString& Line)> Log;
-};
-
-struct TImageFailure {
-    int32_t Number = 0;
-    QString Reason;
 };
 
 struct TConvertFileResult {

@@ -18,6 +18,12 @@ struct TDecodedImage {
     QString Damage;                     // why the stored image is damaged; empty when it is not
 };
 
+// An image of a run that could not be read as stored, and why.
+struct TImageFailure {
+    int32_t Number = 0;
+    QString Reason;
+};
+
 // An image's stored size, offset and flag byte.
 struct TImageInfo {
     int32_t Width = 0;

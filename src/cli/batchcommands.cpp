@@ -3,6 +3,7 @@
 #include "batch/batchimport.h"
 #include "batch/converter.h"
 #include "cli/commands.h"
+#include "cli/importreport.h"
 #include "cli/imagerange.h"
 
 #include <QFileInfo>
@@ -11,27 +12,11 @@ namespace velka::cli {
 
 namespace {
 
-template <typename Enum, size_t N>
-Enum ParseChoice(const QString& Text, const char* Option, const std::pair<const char*, Enum> (&Choices)[N])
-{
-    for (const auto& [Name, Value] : Choices)
-        if (Text == QLatin1String(Name)) return Value;
-    QStringList Names;
-    for (const auto& Choice : Choices) Names.append(QLatin1String(Choice.first));
-    throw TUsageError(QStringLiteral("%1: expected %2, got '%3'").arg(QLatin1String(Option), Names.join(u'|'), Text));
-}
-
 const std::pair<const char*, TImportContent> ContentChoices[] = {
     {"all", TImportContent::PicturesAndOffsets},
     {"pictures", TImportContent::Pictures},
     {"offsets", TImportContent::Offsets},
     {"empty", TImportContent::EmptyImages},
-};
-
-const std::pair<const char*, TImportMode> ModeChoices[] = {
-    {"append", TImportMode::Append},
-    {"insert", TImportMode::Insert},
-    {"overwrite", TImportMode::Overwrite},
 };
 
 const std::pair<const char*, TConversion> ConversionChoices[] = {
@@ -44,7 +29,7 @@ TBatchImportOptions ImportOptions(const TCommandArgs& Args)
 {
     TBatchImportOptions Import;
     if (Args.Has("--content")) Import.Content = ParseChoice(Args.Value("--content"), "--content", ContentChoices);
-    if (Args.Has("--mode")) Import.Mode = ParseChoice(Args.Value("--mode"), "--mode", ModeChoices);
+    if (Args.Has("--mode")) Import.Mode = ParseImportMode(Args.Value("--mode"));
     if (Import.Content != TImportContent::EmptyImages) {
         if (Args.Positionals().size() < 2) throw TUsageError(QStringLiteral("missing the picture folder DIR"));
         Import.Folder = Args.Positionals()[1];
@@ -166,23 +151,7 @@ int RunImport(const QStringList& Words, const TGlobalOptions& Options)
     if (!Args.Has("--end")) Import.EndNumber = Library->ImageCount - 1;
     TProgressLine Progress(Options, QStringLiteral("importing"));
     const TBatchImportResult Result = BatchImport(*Library, Import, Progress.Callback());
-    for (const QString& Picture : Result.Undecodable)
-        PrintError(Picture + QStringLiteral(": not a decodable BMP or PNG picture, imported as an empty image"));
-    if (!Result.Ok()) {
-        QString Message = Result.FailedPicture.isEmpty() ? QStringLiteral("import failed: ")
-                                                         : QStringLiteral("import failed at %1: ").arg(Result.FailedPicture);
-        Message += Result.Error;
-        if (Result.Saved) Message += QStringLiteral(" (the %1 entries before it were saved)").arg(Result.Imported);
-        throw TFailure(Message);
-    }
-    const QString Converted = Result.ConvertedPng == 0
-                                  ? QString()
-                                  : QStringLiteral(" (PNG pictures stored as 32-bit bitmaps: %1)").arg(Result.ConvertedPng);
-    PrintLine(QStringLiteral("imported %1 entries%2; the library has %3 images")
-                  .arg(Result.Imported)
-                  .arg(Converted)
-                  .arg(Library->ImageCount));
-    return Result.Clean() ? 0 : 1;
+    return ReportImport(Result, *Library, QStringLiteral("entries"));
 }
 
 int RunConvert(const QStringList& Words, const TGlobalOptions& Options)

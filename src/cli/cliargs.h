@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace velka::cli {
 
@@ -54,5 +55,16 @@ int32_t ParseNumber(const QString& Text, const QString& What);
 std::pair<int32_t, int32_t> ParseRange(const QString& Text, const QString& What);
 // "X,Y"
 std::pair<int32_t, int32_t> ParsePair(const QString& Text, const QString& What);
+
+// The value of Choices named by Text, the value of Option; TUsageError listing the names otherwise.
+template <typename Enum, size_t N>
+Enum ParseChoice(const QString& Text, const char* Option, const std::pair<const char*, Enum> (&Choices)[N])
+{
+    for (const auto& [Name, Value] : Choices)
+        if (Text == QLatin1String(Name)) return Value;
+    QStringList Names;
+    for (const auto& Choice : Choices) Names.append(QLatin1String(Choice.first));
+    throw TUsageError(QStringLiteral("%1: expected %2, got '%3'").arg(QLatin1String(Option), Names.join(u'|'), Text));
+}
 
 }  // namespace velka::cli

@@ -32,6 +32,9 @@ int RunCreate(const QStringList& Words, const TGlobalOptions& Options);
 int RunDelete(const QStringList& Words, const TGlobalOptions& Options);
 int RunOffset(const QStringList& Words, const TGlobalOptions& Options);
 int RunPassword(const QStringList& Words, const TGlobalOptions& Options);
+// sheet, import-sheet
+int RunSheet(const QStringList& Words, const TGlobalOptions& Options);
+int RunImportSheet(const QStringList& Words, const TGlobalOptions& Options);
 // diff
 int RunDiff(const QStringList& Words, const TGlobalOptions& Options);
 

@@ -61,6 +61,32 @@ const TCommand CommandTable[] = {
      "Decodes every image; prints one line per damaged entry and a summary. Exit status 1 when\n"
      "any entry is damaged or a WZL index is missing or short.",
      RunVerify},
+    {"sheet", "sheet LIB OUT.png [--range A:B] [--columns N] [--padding P] [--transparent-black]",
+     "Packs the images A..B (default: all) into the sprite sheet OUT.png, row by row, and writes\n"
+     "OUT.json beside it in the \"JSON hash\" layout game engines read: frames keyed by the\n"
+     "five-digit image number, each with frame {x, y, w, h}, rotated and trimmed false,\n"
+     "spriteSourceSize, sourceSize, pivot (the anchor: x = -offset x / w, y = -offset y / h), and\n"
+     "the image's own offset {x, y} and flag; meta with image, size, format RGBA8888 and app.\n"
+     "Empty images are listed with w = h = 0. 8-, 16- and 24-bit pixels become opaque; 32-bit\n"
+     "pixels keep their fourth byte as alpha unless it is 0 in every pixel; PNG pictures stay as\n"
+     "they are.\n"
+     "  --range A:B          only the images A to B\n"
+     "  --columns N          images per row (default: about as many columns as rows)\n"
+     "  --padding P          transparent pixels around every image (default 0)\n"
+     "  --transparent-black  pure black pixels become transparent",
+     RunSheet},
+    {"import-sheet", "import-sheet LIB SHEET.json [--mode append|insert|overwrite] [--start N]",
+     "Imports the frames of a sprite sheet in the JSON hash layout (in the order of the numbers\n"
+     "their names stand for) or the JSON array layout (in order); the picture is meta.image beside\n"
+     "SHEET.json. Offsets come from each frame's offset, else from its pivot. A frame with\n"
+     "transparent pixels, or flag 2, becomes a PNG picture (a 32-bit bitmap in a WZL library),\n"
+     "any other a 24-bit bitmap with the frame's flag; an empty frame an empty image. Everything\n"
+     "is checked before anything is written.\n"
+     "  --mode append     after the last image (default); insert: from number START on, moving\n"
+     "                    later images up; overwrite: replacing images from START on (the\n"
+     "                    library must hold them all)\n"
+     "  --start N         the number the first frame goes to (default 0)",
+     RunImportSheet},
     {"diff", "diff A B [--password-a PW] [--password-b PW] [--json]",
      "Compares the libraries A and B image by image, by what they present (so libraries of\n"
      "different formats compare too): image count, and per image its kind, size, offset, flag,\n"

@@ -64,7 +64,8 @@ TEST_F(CliTest, HelpAndUsageErrors)
 {
     const TRun Help = RunTool({QStringLiteral("--help")});
     EXPECT_EQ(Help.Exit, 0);
-    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password", "verify", "diff"}) {
+    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password", "verify",
+                                "sheet", "import-sheet", "diff"}) {
         SCOPED_TRACE(Command);
         EXPECT_TRUE(Help.Out.contains(QStringLiteral("  ") + QLatin1String(Command) + u' '));
         const TRun CommandHelp = RunTool({QLatin1String(Command), QStringLiteral("--help")});
