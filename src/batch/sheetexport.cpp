@@ -83,6 +83,7 @@ private:
                               .arg(Options_.First)
                               .arg(Options_.Last)
                               .arg(Library_.ImageCount - 1));
+        Result_.SheetFile = Options_.SheetFile;
         Result_.DescriptionFile = DescriptionFileName(Options_.SheetFile);
         return true;
     }

@@ -37,6 +37,7 @@ struct TSheetExportResult {
     int Total = 0;   // images in the range
     int Placed = 0;  // images with pixels, placed on the sheet
     QSize SheetSize;
+    QString SheetFile;
     QString DescriptionFile;
     std::vector<TImageFailure> Damaged;  // images that could not be read as stored
     QString Error;

@@ -43,7 +43,7 @@ int RunSheet(const QStringList& Words, const TGlobalOptions& Options)
     for (const TImageFailure& Damaged : Result.Damaged)
         PrintError(QStringLiteral("image %1: %2 (placed as it decoded)").arg(Damaged.Number).arg(Damaged.Reason));
     PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels, %4 of %5 images; the others are empty) and %6")
-                  .arg(Sheet.SheetFile)
+                  .arg(Result.SheetFile)
                   .arg(Result.SheetSize.width())
                   .arg(Result.SheetSize.height())
                   .arg(Result.Placed)

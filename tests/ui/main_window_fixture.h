@@ -48,6 +48,8 @@ protected:
         R.BatchImport = [](TWMImages*, int, QWidget*) { ADD_FAILURE() << "unexpected batch import"; };
         R.BatchExport = [](TWMImages*, int, int, QWidget*) { ADD_FAILURE() << "unexpected batch export"; };
         R.Convert = [](ui::TfrmConvertDlg&) { ADD_FAILURE() << "unexpected converter"; };
+        R.SheetExport = [](TWMImages*, int, int, QWidget*) { ADD_FAILURE() << "unexpected sheet export"; };
+        R.SheetImport = [](TWMImages*, int, QWidget*) { ADD_FAILURE() << "unexpected sheet import"; };
     }
 
     // Opens Path through 打开文件 and its file dialog.

@@ -36,6 +36,7 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
         {"BtnOpen", "打开文件", true},       {"BtnNew", "新建文件", true},       {nullptr, nullptr, false},
         {"BtnImport", "导入图片", false},    {"BtnExport", "导出图片", false},   {nullptr, nullptr, false},
         {"BtnImportMore", "批量导入", false}, {"BtnExportMore", "批量导出", false}, {"BtnSave", "批量转换", true},
+        {nullptr, nullptr, false},           {"BtnImportSheet", "导入图集", false}, {"BtnExportSheet", "导出图集", false},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
         {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
         {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},

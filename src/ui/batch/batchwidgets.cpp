@@ -31,13 +31,19 @@ TButtonEdit MakeButtonEdit(const QString& ObjectName, QWidget* Parent)
     return Result;
 }
 
+TButtonEdit MakeLabelledButtonEdit(const QString& ObjectName, const QString& Caption, QWidget* Parent)
+{
+    const TButtonEdit Field = MakeButtonEdit(ObjectName, Parent);
+    auto* Label = new QLabel(Caption, Parent);
+    Label->setBuddy(Field.Edit);
+    Field.Row->insertWidget(0, Label);
+    return Field;
+}
+
 TButtonEdit MakePictureFolderRow(const QString& Caption, QWidget* Parent)
 {
-    const TButtonEdit Folder = MakeButtonEdit(QStringLiteral("EditFileDir"), Parent);
+    const TButtonEdit Folder = MakeLabelledButtonEdit(QStringLiteral("EditFileDir"), Caption, Parent);
     Folder.Edit->setText(QDir::homePath() + QStringLiteral("/images/"));
-    auto* Label = new QLabel(Caption, Parent);
-    Label->setBuddy(Folder.Edit);
-    Folder.Row->insertWidget(0, Label);
     return Folder;
 }
 

@@ -22,6 +22,9 @@ struct TButtonEdit {
 };
 TButtonEdit MakeButtonEdit(const QString& ObjectName, QWidget* Parent);
 
+// MakeButtonEdit with the label Caption in front of the field.
+TButtonEdit MakeLabelledButtonEdit(const QString& ObjectName, const QString& Caption, QWidget* Parent);
+
 // The picture folder field EditFileDir with its label and browse button, at ~/images/.
 TButtonEdit MakePictureFolderRow(const QString& Caption, QWidget* Parent);
 

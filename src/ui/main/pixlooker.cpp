@@ -6,6 +6,8 @@
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/batch/inputmanydialog.h"
+#include "ui/batch/sheetexportdialog.h"
+#include "ui/batch/sheetimportdialog.h"
 #include "ui/main/backgrounds.h"
 #include "ui/main/browser.h"
 #include "ui/main/createdatadialog.h"
@@ -83,6 +85,10 @@ TPixlookerRunners DefaultRunners()
         RunBatchExport(Library, First, Last, Parent);
     };
     Runners.Convert = [](TfrmConvertDlg& Dialog) { Dialog.ShowConvertDialog(); };
+    Runners.SheetExport = [](TWMImages* Library, int First, int Last, QWidget* Parent) {
+        RunSheetExport(Library, First, Last, Parent);
+    };
+    Runners.SheetImport = [](TWMImages* Library, int Start, QWidget* Parent) { RunSheetImport(Library, Start, Parent); };
     return Runners;
 }
 
@@ -131,6 +137,9 @@ void TuPixlooker::BuildToolBar()
     BtnExportMore = ToolButton(ToolBar, QStringLiteral("BtnExportMore"), QStringLiteral("批量导出"), false);
     BtnSave = ToolButton(ToolBar, QStringLiteral("BtnSave"), QStringLiteral("批量转换"), true);
     ToolBar->addSeparator();
+    BtnImportSheet = ToolButton(ToolBar, QStringLiteral("BtnImportSheet"), tr("导入图集"), false);
+    BtnExportSheet = ToolButton(ToolBar, QStringLiteral("BtnExportSheet"), tr("导出图集"), false);
+    ToolBar->addSeparator();
     BtnDelete = ToolButton(ToolBar, QStringLiteral("BtnDelete"), QStringLiteral("删除图片"), false);
     BtnOffset = ToolButton(ToolBar, QStringLiteral("BtnOffset"), QStringLiteral("设置坐标"), false);
     ToolBar->addSeparator();
@@ -149,6 +158,8 @@ void TuPixlooker::BuildToolBar()
     connect(BtnImportMore, &QAction::triggered, this, &TuPixlooker::BtnImportMoreClick);
     connect(BtnExportMore, &QAction::triggered, this, &TuPixlooker::BtnExportMoreClick);
     connect(BtnSave, &QAction::triggered, this, &TuPixlooker::BtnSaveClick);
+    connect(BtnImportSheet, &QAction::triggered, this, &TuPixlooker::BtnImportSheetClick);
+    connect(BtnExportSheet, &QAction::triggered, this, &TuPixlooker::BtnExportSheetClick);
     connect(BtnDelete, &QAction::triggered, this, &TuPixlooker::BtnDeleteClick);
     connect(BtnOffset, &QAction::triggered, this, &TuPixlooker::BtnOffsetClick);
     connect(BtnEncRes, &QAction::triggered, this, &TuPixlooker::BtnEncResClick);
@@ -311,6 +322,8 @@ void TuPixlooker::UpdateButtons()
     BtnExport->setEnabled(Open);
     BtnImportMore->setEnabled(Editable);
     BtnExportMore->setEnabled(Open);
+    BtnImportSheet->setEnabled(Editable);
+    BtnExportSheet->setEnabled(Open);
     BtnDelete->setEnabled(Editable);
     BtnOffset->setEnabled(Editable);
     BtnEncRes->setEnabled(PasswordSettable());
@@ -328,6 +341,14 @@ bool TuPixlooker::LibraryEditable() const
 }
 
 int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * GridColumns + DrawGrid->Col(); }
+
+std::pair<int, int> TuPixlooker::SelectedImages() const
+{
+    const int Last = Images ? Images->ImageCount - 1 : -1;
+    const QRect Cells = DrawGrid->Selection();
+    const int First = Cells.top() * GridColumns + Cells.left();
+    return {std::min(First, std::max(Last, 0)), std::min(Cells.bottom() * GridColumns + Cells.right(), Last)};
+}
 
 QString TuPixlooker::StatusText(int Panel) const { return StatusPanels[Panel]->text(); }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -58,6 +59,8 @@ struct TPixlookerRunners {
     std::function<void(TWMImages* Library, int StartNumber, QWidget* Parent)> BatchImport;
     std::function<void(TWMImages* Library, int First, int Last, QWidget* Parent)> BatchExport;
     std::function<void(TfrmConvertDlg& Dialog)> Convert;
+    std::function<void(TWMImages* Library, int First, int Last, QWidget* Parent)> SheetExport;
+    std::function<void(TWMImages* Library, int StartNumber, QWidget* Parent)> SheetImport;
 };
 
 // The real modal dialogs.
@@ -95,6 +98,8 @@ public:
     QAction* BtnImportMore;
     QAction* BtnExportMore;
     QAction* BtnSave;
+    QAction* BtnImportSheet;
+    QAction* BtnExportSheet;
     QAction* BtnDelete;
     QAction* BtnOffset;
     QAction* BtnEncRes;
@@ -127,6 +132,9 @@ public:
     QString StatusText(int Panel) const;
     // The image number of the grid's current cell.
     int CurrentImage() const;
+    // The images of the grid's selection, from its first cell to its last in number order, kept
+    // inside the library (First > Last when it has no images).
+    std::pair<int, int> SelectedImages() const;
 
 public slots:
     void BtnOpenClick();
@@ -136,6 +144,8 @@ public slots:
     void BtnImportMoreClick();
     void BtnExportMoreClick();
     void BtnSaveClick();
+    void BtnImportSheetClick();
+    void BtnExportSheetClick();
     void BtnDeleteClick();
     void BtnOffsetClick();
     void BtnEncResClick();

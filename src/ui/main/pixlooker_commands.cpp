@@ -231,6 +231,24 @@ void TuPixlooker::BtnExportMoreClick()
     if (RunBusy([this] { Runners.BatchExport(Images.get(), 0, Images->ImageCount - 1, this); })) RepaintViews();
 }
 
+void TuPixlooker::BtnExportSheetClick()
+{
+    if (!Images) return;
+    const auto [First, Last] = SelectedImages();
+    if (RunBusy([&] { Runners.SheetExport(Images.get(), First, Last, this); })) RepaintViews();
+}
+
+void TuPixlooker::BtnImportSheetClick()
+{
+    if (!LibraryEditable()) return;
+    const int Start = SelectedImages().first;
+    // The run works on the library off this thread: Busy keeps the grid off it.
+    if (RunBusy([&] { Runners.SheetImport(Images.get(), Start, this); })) {
+        RefreshRows();
+        RepaintViews();
+    }
+}
+
 void TuPixlooker::BtnSaveClick()
 {
     if (Busy) return;
