@@ -32,17 +32,7 @@ protected:
     // Image 0: 16-bit 6 x 4 at (-20, -30); 1: empty; 2: 24-bit 5 x 3 at (7, 8); (DATA) 3: PNG.
     QString SmallLibrary(const QString& Name)
     {
-        auto Library = NewLibrary(Temp.File(Name));
-        Library->BeforeSave();
-        AddUpright(*Library, PatternBitmap(6, 4, 16, 0).get(), -20, -30);
-        AddUpright(*Library, nullptr, 0, 0);
-        AddUpright(*Library, PatternBitmap(5, 3, 24, 2).get(), 7, 8);
-        if (Name.endsWith(QStringLiteral(".data"))) {
-            const TPNGObject Png(PatternImage(4, 4, 5));
-            AddUpright(*Library, &Png, 1, 2, 2);
-        }
-        Library->Save();
-        return Temp.File(Name);
+        return WriteSmallLibrary(Temp.File(Name), Name.endsWith(QStringLiteral(".data")));
     }
 
     QString ProtectedLibrary()

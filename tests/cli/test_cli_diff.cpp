@@ -16,19 +16,7 @@ namespace {
 
 class CliDiffTest : public TempDirTest {
 protected:
-    // Image 0: 16-bit 6 x 4 at (-20, -30); 1: empty; 2: 24-bit 5 x 3 at (X2, 8); Extra more
-    // 2 x 2 bitmaps after them.
-    QString Library(const QString& Name, int X2 = 7, int Extra = 0)
-    {
-        auto Library = NewLibrary(Temp.File(Name));
-        Library->BeforeSave();
-        AddUpright(*Library, PatternBitmap(6, 4, 16, 0).get(), -20, -30);
-        AddUpright(*Library, nullptr, 0, 0);
-        AddUpright(*Library, PatternBitmap(5, 3, 24, 2).get(), X2, 8);
-        for (int K = 0; K < Extra; ++K) AddUpright(*Library, PatternBitmap(2, 2, 16, K).get(), 0, 0);
-        Library->Save();
-        return Temp.File(Name);
-    }
+    QString Library(const QString& Name) { return WriteSmallLibrary(Temp.File(Name)); }
 };
 
 TEST_F(CliDiffTest, EqualLibrariesOfTwoFormatsExitWithZero)
@@ -41,7 +29,14 @@ TEST_F(CliDiffTest, EqualLibrariesOfTwoFormatsExitWithZero)
 TEST_F(CliDiffTest, DifferencesAreOneLineEachThenASummaryAndExitWithOne)
 {
     const QString A = Library(QStringLiteral("a.wzl"));
-    const QString B = Library(QStringLiteral("b.data"), -1, 1);
+    const QString B = Library(QStringLiteral("b.data"));
+    {
+        auto Changed = OpenLibraryFile(B);
+        Changed->SetImageOffset(2, -1, 8);
+        Changed->BeforeSave();
+        AddUpright(*Changed, PatternBitmap(2, 2, 16, 0).get(), 0, 0);
+        Changed->Save();
+    }
     const TRun Run = RunTool({QStringLiteral("diff"), A, B});
     EXPECT_EQ(Run.Exit, 1);
     EXPECT_EQ(Run.Out, QStringLiteral("2: offset 7,8 | -1,8\n"

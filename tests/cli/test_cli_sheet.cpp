@@ -17,17 +17,7 @@ namespace {
 
 class CliSheetTest : public TempDirTest {
 protected:
-    // Image 0: 16-bit 6 x 4 at (-20, -30); 1: empty; 2: 24-bit 5 x 3 at (7, 8).
-    QString Library(const QString& Name)
-    {
-        auto Library = NewLibrary(Temp.File(Name));
-        Library->BeforeSave();
-        AddUpright(*Library, PatternBitmap(6, 4, 16, 0).get(), -20, -30);
-        AddUpright(*Library, nullptr, 0, 0);
-        AddUpright(*Library, PatternBitmap(5, 3, 24, 2).get(), 7, 8);
-        Library->Save();
-        return Temp.File(Name);
-    }
+    QString Library(const QString& Name) { return WriteSmallLibrary(Temp.File(Name)); }
 };
 
 TEST_F(CliSheetTest, ASheetGoesOutAndBackIntoANewLibrary)

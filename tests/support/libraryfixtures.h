@@ -78,6 +78,24 @@ inline void AddUpright(TWMImages& Library, const TGraphic* Picture, int X, int Y
     }
 }
 
+// The small library of the command-line tests, written as FileName: image 0 a 16-bit 6 x 4
+// bitmap at (-20, -30), 1 empty, 2 a 24-bit 5 x 3 bitmap at (7, 8), and with WithPng (DATA
+// only) 3 a 4 x 4 PNG picture at (1, 2). Returns FileName.
+inline QString WriteSmallLibrary(const QString& FileName, bool WithPng = false)
+{
+    auto Library = NewLibrary(FileName);
+    Library->BeforeSave();
+    AddUpright(*Library, PatternBitmap(6, 4, 16, 0).get(), -20, -30);
+    AddUpright(*Library, nullptr, 0, 0);
+    AddUpright(*Library, PatternBitmap(5, 3, 24, 2).get(), 7, 8);
+    if (WithPng) {
+        const TPNGObject Png(PatternImage(4, 4, 5));
+        AddUpright(*Library, &Png, 1, 2, 2);
+    }
+    Library->Save();
+    return FileName;
+}
+
 // What a library shows of one image: its stored values and its decoded picture.
 struct TImageView {
     int32_t Width = 0;
