@@ -145,6 +145,7 @@ std::unique_ptr<TGraphic> FramePicture(const QImage& Sheet, const TSheetFrame& F
     Kind = Frame.Flag.value_or(0);
     if (Frame.Empty()) return nullptr;
     QImage Pixels(Frame.SourceSize, QImage::Format_ARGB32);
+    if (Pixels.isNull()) throw std::runtime_error("not enough memory for the frame " + Frame.Name.toStdString());
     Pixels.fill(0);
     CopyPixels(Sheet.copy(Frame.Frame), Pixels, Frame.SourcePosition);
     if (Kind == KindPNG || !Opaque(Pixels)) {

@@ -19,7 +19,9 @@ namespace {
 
 const QString AppName = QStringLiteral("Velka library editor");
 const QString PixelFormat = QStringLiteral("RGBA8888");
-constexpr int64_t MaxPosition = std::numeric_limits<int32_t>::max();
+// No sheet within the budget is wider or taller than this, and a frame's right and bottom edge
+// computed from it still fit an int.
+constexpr int64_t MaxPosition = MaxSheetPixelBytes / 4;
 constexpr int OffsetMin = std::numeric_limits<int16_t>::min();
 constexpr int OffsetMax = std::numeric_limits<int16_t>::max();
 
@@ -99,6 +101,8 @@ private:
         }
         if (!QRect(QPoint(0, 0), Frame.SourceSize).contains(QRect(Frame.SourcePosition, Frame.Frame.size())))
             Fail(Where_ + QStringLiteral(": the frame does not fit its sourceSize"));
+        if (int64_t(Frame.SourceSize.width()) * Frame.SourceSize.height() * 4 > MaxSheetPixelBytes)
+            Fail(Where_ + QStringLiteral(": its sourceSize holds more pixels than a sheet may"));
     }
 
     QJsonObject Member(const QJsonObject& Parent, const char* Key) const

@@ -197,6 +197,8 @@ TEST(SheetDescription, WhatCannotBeASheetIsRefusedWithItsReason)
         {"a pivot far outside", Frame(R"({"frame": {"x": 0, "y": 0, "w": 100, "h": 2}, "pivot": {"x": 1000, "y": 0}})"), "pivot"},
         {"a flag beyond a byte", Frame(R"({"frame": {"x": 0, "y": 0, "w": 1, "h": 2}, "flag": 256})"), "flag"},
         {"a frame beyond its source", Frame(R"({"frame": {"x": 0, "y": 0, "w": 4, "h": 2}, "sourceSize": {"w": 3, "h": 2}})"), "sourceSize"},
+        {"a source beyond the budget", Frame(R"({"frame": {"x": 0, "y": 0, "w": 4, "h": 2}, "sourceSize": {"w": 32767, "h": 32767}})"), "sourceSize"},
+        {"a position past any sheet", Frame(R"({"frame": {"x": 2147483000, "y": 0, "w": 4000, "h": 2}})"), "frame.x"},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
