@@ -241,8 +241,6 @@ TSheetDescription ParseSheetDescription(const QByteArray& Json)
     const QJsonObject Meta = Root.value(QStringLiteral("meta")).toObject();
     Description.Image = Meta.value(QStringLiteral("image")).toString();
     if (Description.Image.isEmpty()) Fail(QStringLiteral("the description names no sheet picture (meta.image)"));
-    const QJsonObject Size = Meta.value(QStringLiteral("size")).toObject();
-    Description.Size = QSize(Size.value(QStringLiteral("w")).toInt(), Size.value(QStringLiteral("h")).toInt());
     const QJsonValue Frames = Root.value(QStringLiteral("frames"));
     if (Frames.isObject())
         Description.Frames = ReadHashFrames(Frames.toObject());

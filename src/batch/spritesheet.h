@@ -38,7 +38,7 @@ struct TSheetFrame {
 
 struct TSheetDescription {
     QString Image;  // meta.image: the sheet picture's file name, relative to the description
-    QSize Size;     // meta.size
+    QSize Size;     // meta.size, written only: a reader takes the picture's own size
     std::vector<TSheetFrame> Frames;  // in image order
 };
 
