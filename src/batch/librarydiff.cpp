@@ -1,7 +1,6 @@
 #include "batch/librarydiff.h"
 
 #include "library/dib.h"
-#include "library/pngobject.h"
 #include "library/wmimages.h"
 
 #include <algorithm>
