@@ -4,6 +4,8 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "batch/placement.h"
+#include "library/coretext.h"
+#include "library/errors.h"
 #include "library/picturefile.h"
 #include "library/wmimages.h"
 
@@ -27,8 +29,8 @@ public:
 
     TBatchImportResult Run()
     {
-        if (!Library_.Editable) return Refused(QStringLiteral("the library cannot be edited"));
-        if (!Library_.PasswordOK) return Refused(QStringLiteral("wrong password: the library is locked"));
+        if (!Library_.Editable) return Refused(TCoreText::tr("the library cannot be edited"));
+        if (!Library_.PasswordOK) return Refused(TCoreText::tr("wrong password: the library is locked"));
         // Start is at most the last image number and at most the end number.
         Start_ = std::min({Options_.StartNumber, Library_.ImageCount - 1, Options_.EndNumber});
         if (Options_.Content == TImportContent::EmptyImages)
@@ -77,11 +79,11 @@ private:
     {
         const QString Folder = TrimBlanks(Options_.Folder);
         if (Folder.isEmpty()) {
-            Refused(QStringLiteral("no picture folder given"));
+            Refused(TCoreText::tr("no picture folder given"));
             return;
         }
         if (!QFileInfo(Folder).isDir()) {
-            Refused(QStringLiteral("picture folder not found: ") + Folder);
+            Refused(TCoreText::tr("picture folder not found: %1").arg(Folder));
             return;
         }
         QStringList Pictures;
@@ -153,8 +155,8 @@ private:
 
     static QString NotStorable(uint8_t Kind)
     {
-        return Kind == KindPNG ? QStringLiteral("a WZL library cannot hold PNG pictures")
-                               : QStringLiteral("the library cannot store this picture");
+        return Kind == KindPNG ? TCoreText::tr("a WZL library cannot hold PNG pictures")
+                               : TCoreText::tr("the library cannot store this picture");
     }
 
     void ImportPicture(const QString& Name, int32_t Number)
@@ -166,7 +168,7 @@ private:
             Picture = LoadPictureFile(Name, Flag);
             if (!Picture) Result_.Undecodable.append(Name);
             PrepareForLibrary(Picture, Options_.OneByOneAsEmpty);
-            if (Picture && !Library_.CanStore(Picture.get())) throw std::runtime_error(NotStorable(Flag).toStdString());
+            if (Picture && !Library_.CanStore(Picture.get())) throw EVelkaError(NotStorable(Flag));
         }
         if (Options_.Content != TImportContent::Pictures && Options_.OffsetsFromPlacementFiles)
             ReadPlacement(Name, Offset, Flag);
@@ -189,7 +191,7 @@ private:
         case TImportMode::Insert: Taken = Library_.InsertImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
         case TImportMode::Overwrite: Taken = Library_.ReplaceImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
         }
-        if (!Taken) throw std::runtime_error("the library refused the image");
+        if (!Taken) throw EVelkaError(TCoreText::tr("the library refused the image"));
     }
 
     bool KeepGoing(int Done)
@@ -217,7 +219,7 @@ private:
         } catch (const std::exception& Error) {
             Result_.Status = TBatchImportResult::TStatus::Failed;
             Result_.Saved = false;
-            const QString Reason = QStringLiteral("the library could not be saved: ") + QString::fromUtf8(Error.what());
+            const QString Reason = TCoreText::tr("the library could not be saved: %1").arg(QString::fromUtf8(Error.what()));
             Result_.Error = Result_.Error.isEmpty() ? Reason : Result_.Error + QStringLiteral("; ") + Reason;
         }
     }
