@@ -15,7 +15,7 @@ QString CurrentFailure()
     } catch (const std::exception& Error) {
         return QString::fromUtf8(Error.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return UnknownFailureText();
     }
 }
 

@@ -38,7 +38,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
         {"BtnImportMore", "批量导入", false}, {"BtnExportMore", "批量导出", false}, {"BtnSave", "批量转换", true},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
         {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
-        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},
+        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},     {nullptr, nullptr, false},
+        {"BtnLanguage", "语言 / Language", true},
     };
     const QList<QAction*> Actions = Window->ToolBar->actions();
     ASSERT_EQ(Actions.size(), qsizetype(std::size(Expected)));
@@ -57,6 +58,13 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
             EXPECT_EQ(Box->text(), Caption);
             EXPECT_EQ(Box->toolTip(), Caption);
             EXPECT_FALSE(Box->isChecked());
+            continue;
+        }
+        if (QString::fromUtf8(Expected[I].Name) == QLatin1String("BtnLanguage")) {
+            QWidget* Button = Window->ToolBar->widgetForAction(Action);
+            ASSERT_TRUE(Button);
+            EXPECT_EQ(Button->objectName(), QStringLiteral("BtnLanguage"));
+            EXPECT_EQ(Window->BtnLanguage->text(), Caption);
             continue;
         }
         EXPECT_EQ(Action->objectName(), QString::fromUtf8(Expected[I].Name));
