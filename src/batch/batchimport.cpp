@@ -219,7 +219,8 @@ private:
         } catch (const std::exception& Error) {
             Result_.Status = TBatchImportResult::TStatus::Failed;
             Result_.Saved = false;
-            const QString Reason = TCoreText::tr("the library could not be saved: %1").arg(QString::fromUtf8(Error.what()));
+            const QString Reason =
+                TCoreText::tr("the library could not be saved: %1").arg(QString::fromUtf8(Error.what()));
             Result_.Error = Result_.Error.isEmpty() ? Reason : Result_.Error + QStringLiteral("; ") + Reason;
         }
     }

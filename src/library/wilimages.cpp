@@ -117,7 +117,8 @@ void TWILImages::SetPixelFormatFromColorCount(int32_t ColorCount)
 void TWILImages::CheckImageCount(int32_t Count, const QString& IndexName) const
 {
     if (Count < 0 || Count > MaxImageCount)
-        throw EFormatError(TCoreText::tr("Not a WIL library: %1 announces %2 images").arg(FileName, QString::number(Count)));
+        throw EFormatError(
+            TCoreText::tr("Not a WIL library: %1 announces %2 images").arg(FileName, QString::number(Count)));
     const QFileInfo Index(IndexName);
     const int64_t Room = Stream->Size() + (Index.isFile() ? Index.size() : 0);
     if (Count > Room)

@@ -1,5 +1,6 @@
 // The translations against the sources: the .ts files are what lupdate makes of the sources
 // today, every text in them is translated, and no text a person reads bypasses tr().
+#include "support/chinesetext.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -25,15 +26,6 @@ QByteArray ReadAll(const QString& FileName)
 {
     QFile File(FileName);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-bool HasChinese(const QString& Text)
-{
-    for (const QChar Character : Text)
-        if (Character.script() == QChar::Script_Han || (Character.unicode() >= 0x3000 && Character.unicode() <= 0x303F) ||
-            (Character.unicode() >= 0xFF00 && Character.unicode() <= 0xFFEF))
-            return true;
-    return false;
 }
 
 // The %1 .. %99 markers of a text, as a set.
@@ -182,10 +174,11 @@ TEST(SourceTexts, TheCoreWritesItsMessagesThroughTr)
     // Literals that are data, not messages.
     const QSet<QString> NotMessages{QStringLiteral("Velka image index")};  // bytes of a new index file
     static const QRegularExpression Sentence(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
-    const QStringList Found = Offences({QStringLiteral("src/library"), QStringLiteral("src/batch")}, [&](const TLiteral& Literal) {
+    const auto IsMessage = [&](const TLiteral& Literal) {
         if (Literal.Translated || NotMessages.contains(Literal.Text)) return false;
         return Literal.Thrown || Sentence.match(Literal.Text).hasMatch();
-    });
+    };
+    const QStringList Found = Offences({QStringLiteral("src/library"), QStringLiteral("src/batch")}, IsMessage);
     EXPECT_TRUE(Found.isEmpty()) << "core messages outside TCoreText::tr (see library/coretext.h):\n"
                                  << Found.join('\n').toStdString();
 }
@@ -196,9 +189,10 @@ TEST(SourceTexts, TheEditorWritesItsChineseTextsThroughTr)
     // the font family is no text at all.
     const QSet<QString> SameInEveryLanguage{QStringLiteral("语言 / Language"), QStringLiteral("中文"),
                                             QStringLiteral("宋体")};
-    const QStringList Found = Offences({QStringLiteral("src/ui"), QStringLiteral("src/app")}, [&](const TLiteral& Literal) {
+    const auto IsUntranslated = [&](const TLiteral& Literal) {
         return !Literal.Translated && HasChinese(Literal.Text) && !SameInEveryLanguage.contains(Literal.Text);
-    });
+    };
+    const QStringList Found = Offences({QStringLiteral("src/ui"), QStringLiteral("src/app")}, IsUntranslated);
     EXPECT_TRUE(Found.isEmpty()) << "Chinese texts outside tr():\n" << Found.join('\n').toStdString();
 }
 

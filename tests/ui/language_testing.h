@@ -2,6 +2,8 @@
 // What the language tests look at in a window: the texts a person reads, which of them are
 // Chinese, and the controls whose text does not fit.
 
+#include "support/chinesetext.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
@@ -17,18 +19,6 @@
 #include <string>
 
 namespace velka::test {
-
-// Han characters, CJK punctuation and full-width forms.
-inline bool HasChinese(const QString& Text)
-{
-    for (const QChar Character : Text) {
-        const char16_t Code = Character.unicode();
-        if (Character.script() == QChar::Script_Han || (Code >= 0x3000 && Code <= 0x303F) ||
-            (Code >= 0xFF00 && Code <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
 
 // The language menu names Chinese in Chinese in every language, on purpose.
 inline bool NamesALanguage(const QObject* Object)

@@ -117,7 +117,8 @@ TEST_F(LanguageTest, CoreFailureReasonsAreShownInTheWindowsLanguage)
         TLanguage Language;
         const char* Reason;
     };
-    for (const TCase& Case : {TCase{TLanguage::Chinese, "不是 WIL 图片库"}, TCase{TLanguage::English, "Not a WIL library"}}) {
+    const TCase Cases[] = {{TLanguage::Chinese, "不是 WIL 图片库"}, {TLanguage::English, "Not a WIL library"}};
+    for (const TCase& Case : Cases) {
         ASSERT_TRUE(ui::ApplyLanguage(Case.Language));
         Log.Messages.clear();
         OpenThroughDialog(Temp.File("broken.wil"));

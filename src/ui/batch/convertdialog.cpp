@@ -154,9 +154,9 @@ void TfrmConvertDlg::RetranslateUi()
     CheckBox1->setText(tr("批量转换"));
     // Wide enough for the longer folder-mode captions, so switching modes moves nothing.
     const QFontMetrics Metrics = RzLabel->fontMetrics();
-    const int LabelWidth = std::max({Metrics.horizontalAdvance(tr("旧文件目录:")), Metrics.horizontalAdvance(tr("旧文件:")),
-                                     Metrics.horizontalAdvance(tr("新文件目录:")), Metrics.horizontalAdvance(tr("新文件:"))}) +
-                           8;
+    int LabelWidth = 0;
+    for (const QString& Caption : {tr("旧文件目录:"), tr("旧文件:"), tr("新文件目录:"), tr("新文件:")})
+        LabelWidth = std::max(LabelWidth, Metrics.horizontalAdvance(Caption) + 8);
     RzLabel->setMinimumWidth(LabelWidth);
     RzLabel1->setMinimumWidth(LabelWidth);
     CheckBox1Click();

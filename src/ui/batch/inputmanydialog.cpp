@@ -61,7 +61,8 @@ void TuFrmInputMany::BuildControls()
     EditFileDirButton = Folder.Button;
     Main->addLayout(Folder.Row);
 
-    const TEditPairGroup Numbers = MakeEditPairGroup(tr("图片索引号"), tr("起始编号:"), tr("结束编号:"), QString(), this);
+    const TEditPairGroup Numbers =
+        MakeEditPairGroup(tr("图片索引号"), tr("起始编号:"), tr("结束编号:"), QString(), this);
     EditX = Numbers.EditX;
     EditY = Numbers.EditY;
     EditX->setFixedWidth(NumberEditWidth);

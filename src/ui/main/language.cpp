@@ -34,7 +34,10 @@ std::unique_ptr<QSettings> EditorSettings()
     return std::make_unique<QSettings>(QStringLiteral("velka-editor"), QStringLiteral("velka-editor"));
 }
 
-QString Code(TLanguage Language) { return Language == TLanguage::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en"); }
+QString Code(TLanguage Language)
+{
+    return Language == TLanguage::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en");
+}
 
 // Every translation file of Language: the project's *_<code>.qm files, and Qt's own Chinese from
 // the system when the folder holds no copy of it.
@@ -100,7 +103,8 @@ void SwitchLanguage(TLanguage Language)
 
 QString TranslationsFolder()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velka-editor/translations"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/velka-editor/translations"));
 }
 
 }  // namespace velka::ui

@@ -159,7 +159,8 @@ void TuPixlooker::ShowDIBPreview(int Index, int W, int H, int X, int Y)
     if (!Dib) return;
     LayoutPreview(W, H);
     Image->SetPicture(Dib->ToImage());
-    SetStatusText(2, tr("宽:%1 高:%2 偏移坐标:%3,%4 位深度:%5位 [BMP]").arg(W).arg(H).arg(X).arg(Y).arg(Dib->BitCount()));
+    SetStatusText(2,
+                  tr("宽:%1 高:%2 偏移坐标:%3,%4 位深度:%5位 [BMP]").arg(W).arg(H).arg(X).arg(Y).arg(Dib->BitCount()));
 }
 
 void TuPixlooker::LayoutPreview(int W, int H)
