@@ -29,10 +29,7 @@ TLanguageState& State()
 }
 
 // The settings file of the editor (~/.config/velka-editor/velka-editor.conf).
-std::unique_ptr<QSettings> EditorSettings()
-{
-    return std::make_unique<QSettings>(QStringLiteral("velka-editor"), QStringLiteral("velka-editor"));
-}
+QSettings EditorSettings() { return QSettings(QStringLiteral("velka-editor"), QStringLiteral("velka-editor")); }
 
 QString Code(TLanguage Language)
 {
@@ -64,7 +61,7 @@ TLanguage LanguageOfLocale(const QLocale& Locale)
 
 TLanguage StartLanguage()
 {
-    const QString Remembered = EditorSettings()->value(LanguageKey).toString();
+    const QString Remembered = EditorSettings().value(LanguageKey).toString();
     for (TLanguage Language : {TLanguage::Chinese, TLanguage::English})
         if (Remembered == Code(Language)) return Language;
     // The language of messages, which LANGUAGE and LC_MESSAGES decide before LANG.
@@ -98,7 +95,7 @@ bool ApplyLanguage(TLanguage Language)
 void SwitchLanguage(TLanguage Language)
 {
     ApplyLanguage(Language);
-    EditorSettings()->setValue(LanguageKey, Code(Language));
+    EditorSettings().setValue(LanguageKey, Code(Language));
 }
 
 QString TranslationsFolder()
