@@ -1,10 +1,9 @@
 // velka-editor [LIBRARY]: the library editor, opening LIBRARY at start-up when given.
 #include "app/velkaapplication.h"
+#include "ui/main/language.h"
 #include "ui/main/pixlooker.h"
 
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -28,10 +27,9 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
-    // Qt's own dialogs speak Chinese too when its translations are installed.
-    QTranslator QtTexts;
-    if (QtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        App.installTranslator(&QtTexts);
+    if (!velka::ui::ApplyLanguage(velka::ui::StartLanguage()))
+        std::fprintf(stderr, "velka-editor: translations missing in %s\n",
+                     qPrintable(velka::ui::TranslationsFolder()));
     const QStringList Arguments = App.arguments();
 
     auto* Window = new velka::ui::TuPixlooker;

@@ -2,6 +2,8 @@
 
 #include "ui/main/messagebox.h"
 
+#include <QIcon>
+
 #include <exception>
 
 namespace velka::ui {
@@ -15,7 +17,7 @@ QString CurrentFailure()
     } catch (const std::exception& Error) {
         return QString::fromUtf8(Error.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return UnknownFailureText();
     }
 }
 
@@ -24,6 +26,9 @@ QString CurrentFailure()
 TVelkaApplication::TVelkaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("velka-editor"));
+    // The desktop entry and the icon an installation provides.
+    setDesktopFileName(QStringLiteral("velka-editor"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("velka-editor")));
 }
 
 bool TVelkaApplication::notify(QObject* Receiver, QEvent* Event)

@@ -3,7 +3,9 @@
 #include "batch/decodedimage.h"
 #include "batch/filelists.h"
 #include "batch/placement.h"
+#include "library/coretext.h"
 #include "library/dib.h"
+#include "library/errors.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
 
@@ -36,7 +38,7 @@ public:
         if (!PrepareFolder()) return Result_;
         if (Options_.First > Options_.Last || Options_.First < 0 || Options_.Last >= Library_.ImageCount) {
             Result_.Status = TBatchExportResult::TStatus::InvalidRange;
-            Result_.Error = QStringLiteral("the range %1 to %2 is outside the images 0 to %3")
+            Result_.Error = TCoreText::tr("the range %1 to %2 is outside the images 0 to %3")
                                 .arg(Options_.First)
                                 .arg(Options_.Last)
                                 .arg(Library_.ImageCount - 1);
@@ -59,8 +61,8 @@ private:
     bool PrepareFolder()
     {
         const QString Folder = TrimBlanks(Options_.Folder);
-        if (Folder.isEmpty()) return FolderFailed(QStringLiteral("no target folder given"));
-        if (!QDir().mkpath(Folder)) return FolderFailed(QStringLiteral("Unable to create directory ") + Folder);
+        if (Folder.isEmpty()) return FolderFailed(TCoreText::tr("no target folder given"));
+        if (!QDir().mkpath(Folder)) return FolderFailed(TCoreText::tr("Unable to create directory %1").arg(Folder));
         Folder_ = WithTrailingSeparator(Folder);
         return true;
     }
@@ -101,7 +103,7 @@ private:
     {
         WritePlacement(FileName, QPoint(Info.X, Info.Y), Info.Flag);
         if (!SavePictureFile(Picture, FileName))
-            throw std::runtime_error("the image is neither a bitmap nor a PNG picture");
+            throw EVelkaError(TCoreText::tr("the image is neither a bitmap nor a PNG picture"));
     }
 
     // An empty image becomes a 1 x 1 picture. One whose entry still records an offset or flag

@@ -4,6 +4,8 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "batch/placement.h"
+#include "library/coretext.h"
+#include "library/errors.h"
 #include "library/picturefile.h"
 #include "library/wmimages.h"
 
@@ -77,11 +79,11 @@ private:
     {
         const QString Folder = TrimBlanks(Options_.Folder);
         if (Folder.isEmpty()) {
-            Refused(QStringLiteral("no picture folder given"));
+            Refused(TCoreText::tr("no picture folder given"));
             return;
         }
         if (!QFileInfo(Folder).isDir()) {
-            Refused(QStringLiteral("picture folder not found: ") + Folder);
+            Refused(TCoreText::tr("picture folder not found: %1").arg(Folder));
             return;
         }
         QStringList Pictures;
@@ -151,7 +153,7 @@ private:
         return File.open(QIODevice::ReadOnly) && File.read(Signature.size()) == Signature;
     }
 
-    static QString NotStorable() { return QStringLiteral("the library cannot store this picture"); }
+    static QString NotStorable() { return TCoreText::tr("the library cannot store this picture"); }
 
     void ImportPicture(const QString& Name, int32_t Number)
     {
@@ -162,7 +164,7 @@ private:
             Picture = LoadPictureFile(Name, Flag);
             if (!Picture) Result_.Undecodable.append(Name);
             PrepareForLibrary(Picture, Options_.OneByOneAsEmpty);
-            if (Picture && !Library_.CanStore(Picture.get())) throw std::runtime_error(NotStorable().toStdString());
+            if (Picture && !Library_.CanStore(Picture.get())) throw EVelkaError(NotStorable());
         }
         if (Options_.Content != TImportContent::Pictures && Options_.OffsetsFromPlacementFiles)
             ReadPlacement(Name, Offset, Flag);
@@ -203,8 +205,8 @@ private:
 
 QString ImportRefusal(const TWMImages& Library)
 {
-    if (!Library.Editable) return QStringLiteral("the library cannot be edited");
-    if (!Library.PasswordOK) return QStringLiteral("wrong password: the library is locked");
+    if (!Library.Editable) return TCoreText::tr("the library cannot be edited");
+    if (!Library.PasswordOK) return TCoreText::tr("wrong password: the library is locked");
     return {};
 }
 
@@ -216,7 +218,7 @@ void StoreImport(TWMImages& Library, TImportMode Mode, int32_t Number, TGraphic*
     case TImportMode::Insert: Taken = Library.InsertImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
     case TImportMode::Overwrite: Taken = Library.ReplaceImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
     }
-    if (!Taken) throw std::runtime_error("the library refused the image");
+    if (!Taken) throw EVelkaError(TCoreText::tr("the library refused the image"));
 }
 
 void ImportAndSave(TWMImages& Library, TBatchImportResult& Result, const QString& CurrentItem,
@@ -236,7 +238,7 @@ void ImportAndSave(TWMImages& Library, TBatchImportResult& Result, const QString
     } catch (const std::exception& Error) {
         Result.Status = TBatchImportResult::TStatus::Failed;
         Result.Saved = false;
-        const QString Reason = QStringLiteral("the library could not be saved: ") + QString::fromUtf8(Error.what());
+        const QString Reason = TCoreText::tr("the library could not be saved: %1").arg(QString::fromUtf8(Error.what()));
         Result.Error = Result.Error.isEmpty() ? Reason : Result.Error + QStringLiteral("; ") + Reason;
     }
 }

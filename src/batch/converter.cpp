@@ -5,13 +5,14 @@
 #include "batch/filelists.h"
 #include "batch/librarypicture.h"
 #include "batch/targetfiles.h"
+#include "library/coretext.h"
+#include "library/dib.h"
+#include "library/errors.h"
 
 #include <QFileInfo>
 
 #include <cstring>
 #include <exception>
-#include <stdexcept>
-#include <string>
 
 namespace velka {
 
@@ -58,7 +59,7 @@ public:
         }
         Source_.reset();
         if (Result_.Status == TConvertFileResult::TStatus::Failed)
-            Log(QStringLiteral("effor ") + Result_.Source + QStringLiteral(": ") + Result_.Error);
+            Log(TCoreText::tr("effor %1: %2").arg(Result_.Source, Result_.Error));
         return Result_;
     }
 
@@ -66,16 +67,16 @@ private:
     void Convert()
     {
         if (Result_.Source.compare(Result_.Target, Qt::CaseInsensitive) == 0)
-            return Fail(QStringLiteral("source and target are the same file"));
-        if (!QFileInfo(Result_.Source).isFile()) return Fail(QStringLiteral("source file not found"));
+            return Fail(TCoreText::tr("source and target are the same file"));
+        if (!QFileInfo(Result_.Source).isFile()) return Fail(TCoreText::tr("source file not found"));
         Source_ = OpenImageLibrary(Result_.Source, true);
-        if (!Source_) return Fail(QStringLiteral("not a library file"));
+        if (!Source_) return Fail(TCoreText::tr("not a library file"));
         if (Options_.OnPassword) Source_->OnPassword = Options_.OnPassword;
         Source_->Initialize();
-        if (!Source_->PasswordOK) return Fail(QStringLiteral("wrong password"));
+        if (!Source_->PasswordOK) return Fail(TCoreText::tr("wrong password"));
         const QString Extension = UpperExtension(Result_.Target);
         if (Extension != ExtensionOf(TLibraryKind::WZL) && Extension != ExtensionOf(TLibraryKind::DATA))
-            return Fail(QStringLiteral("the target must be a .wzl or .data file: ") + Result_.Target);
+            return Fail(TCoreText::tr("the target must be a .wzl or .data file: %1").arg(Result_.Target));
         if (QFileInfo::exists(Result_.Target) && !ConfirmOverwrite()) {
             Result_.Status = TConvertFileResult::TStatus::Declined;
             return;
@@ -87,7 +88,7 @@ private:
         std::unique_ptr<TWMImages> Target = CreateImageLibrary(Files.Partial());
         Target.reset();
         Target = OpenImageLibrary(Files.Partial(), true);
-        if (!Target) return Fail(QStringLiteral("cannot create the target: ") + Result_.Target);
+        if (!Target) return Fail(TCoreText::tr("cannot create the target: %1").arg(Result_.Target));
         Target->Initialize();
         if (Source_->ImageCount > 0) {
             Target->BeforeSave();
@@ -115,11 +116,11 @@ private:
             TPreparedImage Image;
             if (Pool.TakeNext(Image)) {
                 if (!Target.AddPreparedImage(Image))
-                    throw std::runtime_error("the target library refused image " + std::to_string(Appended));
+                    throw EVelkaError(TCoreText::tr("the target library refused image %1").arg(Appended));
                 ++Appended;
                 if (!ReportProgress(Callbacks_.ImageProgress, Appended, Count)) {
                     Result_.Status = TConvertFileResult::TStatus::Stopped;
-                    Result_.Error = QStringLiteral("stopped");
+                    Result_.Error = TCoreText::tr("stopped");
                     return false;
                 }
                 continue;
@@ -145,7 +146,7 @@ private:
         PrepareForLibrary(Picture, true);
         // Passing over a picture would renumber every later image: the file fails instead.
         if (Picture && !Target.CanStore(Picture.get()))
-            throw std::runtime_error("image " + std::to_string(Number) + ": the target cannot store it");
+            throw EVelkaError(TCoreText::tr("image %1: the target cannot store it").arg(Number));
         Pool.Submit(Number, std::move(Picture), X, Y, 0);
     }
 
@@ -183,7 +184,7 @@ private:
     void Damaged(int32_t Number, const QString& Reason)
     {
         Result_.DamagedImages.push_back({Number, Reason});
-        Log(QStringLiteral("effor %1: image %2: %3").arg(Result_.Source).arg(Number).arg(Reason));
+        Log(TCoreText::tr("effor %1: image %2: %3").arg(Result_.Source, QString::number(Number), Reason));
     }
 
     void Fail(const QString& Reason)

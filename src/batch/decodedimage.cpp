@@ -1,5 +1,6 @@
 #include "batch/decodedimage.h"
 
+#include "library/coretext.h"
 #include "library/dib.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
@@ -42,14 +43,14 @@ TDecodedImage DecodeImage(TWMImages& Library, int32_t Number)
         return Decoded;
     }
     if (Decoded.Graphic) {
-        if (Library.LastDecodeDamaged) Decoded.Damage = QStringLiteral("the stored pixels are damaged");
+        if (Library.LastDecodeDamaged) Decoded.Damage = TCoreText::tr("the stored pixels are damaged");
         return Decoded;
     }
     // Entries smaller than 2 x 2 legitimately give no picture in some formats; a stored entry
     // that announces a real size and gives none could not be read.
     int32_t Width = 0, Height = 0, X = 0, Y = 0;
     Library.GetImageInfo(Number, Width, Height, X, Y);
-    if (Width >= 2 && Height >= 2) Decoded.Damage = QStringLiteral("the stored image cannot be read");
+    if (Width >= 2 && Height >= 2) Decoded.Damage = TCoreText::tr("the stored image cannot be read");
     return Decoded;
 }
 

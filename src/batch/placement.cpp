@@ -2,6 +2,7 @@
 
 #include "batch/filelists.h"
 #include "batch/inttext.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <QDir>
@@ -73,10 +74,10 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
     if (Name.isEmpty()) return;
     QFile File(Name);
     if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+        throw EFOpenError(TCoreText::tr("Cannot open file \"%1\": %2").arg(Name, File.errorString()));
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
-        throw EStreamError("Cannot read file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+        throw EStreamError(TCoreText::tr("Cannot read file \"%1\": %2").arg(Name, File.errorString()));
     const QStringList Lines = SplitPlacementLines(Bytes);
     if (Lines.size() >= 1) Offset.setX(IntText(Lines[0]));
     if (Lines.size() >= 2) Offset.setY(IntText(Lines[1]));
@@ -87,15 +88,15 @@ void WritePlacement(const QString& PictureFile, QPoint Offset, uint8_t Flag)
 {
     const QString Folder = PlacementFolder(PictureFile);
     if (!QFileInfo(Folder).isDir() && !QDir().mkdir(Folder))
-        throw EFOpenError("Unable to create directory \"" + Folder.toStdString() + "\"");
+        throw EFOpenError(TCoreText::tr("Unable to create directory \"%1\"").arg(Folder));
     const QString Name = PlacementFileName(PictureFile);
     QFile File(Name);
     if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError("Cannot create file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+        throw EFOpenError(TCoreText::tr("Cannot create file \"%1\": %2").arg(Name, File.errorString()));
     const QByteArray Text = QByteArray::number(Offset.x()) + "\r\n" + QByteArray::number(Offset.y()) + "\r\n" +
                             QByteArray::number(Flag) + "\r\n";
     if (File.write(Text) != Text.size() || !File.flush())
-        throw EStreamError("Cannot write file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+        throw EStreamError(TCoreText::tr("Cannot write file \"%1\": %2").arg(Name, File.errorString()));
 }
 
 }  // namespace velka

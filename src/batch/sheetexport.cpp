@@ -2,6 +2,7 @@
 
 #include "batch/spritesheet.h"
 #include "library/dib.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/pngobject.h"
 #include "library/tempfiles.h"
@@ -75,11 +76,11 @@ private:
     bool CheckOptions()
     {
         if (UpperExtension(Options_.SheetFile) != QStringLiteral(".PNG"))
-            return Refuse(QStringLiteral("the sheet must be a .png file: ") + Options_.SheetFile);
+            return Refuse(TCoreText::tr("the sheet must be a .png file: %1").arg(Options_.SheetFile));
         if (Options_.Columns < 0 || Options_.Padding < 0)
-            return Refuse(QStringLiteral("the columns and the padding cannot be negative"));
+            return Refuse(TCoreText::tr("the columns and the padding cannot be negative"));
         if (Options_.First > Options_.Last || Options_.First < 0 || Options_.Last >= Library_.ImageCount)
-            return Refuse(QStringLiteral("the range %1 to %2 is outside the images 0 to %3")
+            return Refuse(TCoreText::tr("the range %1 to %2 is outside the images 0 to %3")
                               .arg(Options_.First)
                               .arg(Options_.Last)
                               .arg(Library_.ImageCount - 1));
@@ -108,11 +109,10 @@ private:
                 Image.Pixels = SheetPixels(*Decoded.Graphic, Options_.TransparentBlack);
                 PixelBytes += Image.Pixels.sizeInBytes();
                 if (PixelBytes > MaxSheetPixelBytes)
-                    throw EFormatError(QStringLiteral("the images from %1 to %2 hold more than the %3 MB of pixels a sheet may hold")
+                    throw EFormatError(TCoreText::tr("the images from %1 to %2 hold more than the %3 MB of pixels a sheet may hold")
                                            .arg(Options_.First)
                                            .arg(N)
-                                           .arg(MaxSheetPixelBytes >> 20)
-                                           .toStdString());
+                                           .arg(MaxSheetPixelBytes >> 20));
             }
             Images_.push_back(std::move(Image));
             if (!ReportProgress(Progress_, N - Options_.First + 1, Result_.Total)) {
@@ -133,7 +133,7 @@ private:
     void WriteFiles(const TSheetLayout& Layout)
     {
         QImage Sheet(Layout.Size, QImage::Format_ARGB32);
-        if (Sheet.isNull()) throw std::runtime_error("not enough memory for the sheet");
+        if (Sheet.isNull()) throw EVelkaError(TCoreText::tr("not enough memory for the sheet"));
         Sheet.fill(0);
         TSheetDescription Description;
         Description.Image = QFileInfo(Options_.SheetFile).fileName();

@@ -3,6 +3,7 @@
 #include "batch/librarypicture.h"
 #include "batch/spritesheet.h"
 #include "library/dib.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
@@ -67,13 +68,13 @@ private:
     {
         QFile File(Options_.Description);
         if (!File.open(QIODevice::ReadOnly))
-            throw EFOpenError("cannot open the sheet description " + Options_.Description.toStdString());
+            throw EFOpenError(TCoreText::tr("cannot open the sheet description %1").arg(Options_.Description));
         if (File.size() > MaxDescriptionBytes)
-            throw EFormatError(Options_.Description.toStdString() + ": too large for a sprite-sheet description");
+            throw EFormatError(TCoreText::tr("%1: too large for a sprite-sheet description").arg(Options_.Description));
         try {
             Description_ = ParseSheetDescription(File.readAll());
         } catch (const EFormatError& Error) {
-            throw EFormatError(Options_.Description.toStdString() + ": " + Error.what());
+            throw EFormatError(TCoreText::tr("%1: %2").arg(Options_.Description, QString::fromUtf8(Error.what())));
         }
         TPNGObject Picture;
         Picture.LoadFromFile(QFileInfo(Options_.Description).dir().filePath(Description_.Image));
@@ -85,16 +86,16 @@ private:
         const QRect Whole = Sheet_.rect();
         for (const TSheetFrame& Frame : Description_.Frames)
             if (!Frame.Empty() && !Whole.contains(Frame.Frame))
-                return Fail(QStringLiteral("frame \"%1\" lies outside the %2 x %3 sheet")
+                return Fail(TCoreText::tr("frame \"%1\" lies outside the %2 x %3 sheet")
                                 .arg(Frame.Name)
                                 .arg(Whole.width())
                                 .arg(Whole.height()));
         const int64_t Count = int64_t(Description_.Frames.size());
         const int64_t Images = Library_.ImageCount;
         if (Options_.Mode == TImportMode::Insert && (Options_.Start < 0 || Options_.Start > Images))
-            return Fail(QStringLiteral("cannot insert at %1: the library has images 0 to %2").arg(Options_.Start).arg(Images - 1));
+            return Fail(TCoreText::tr("cannot insert at %1: the library has images 0 to %2").arg(Options_.Start).arg(Images - 1));
         if (Options_.Mode == TImportMode::Overwrite && (Options_.Start < 0 || Options_.Start + Count > Images))
-            return Fail(QStringLiteral("cannot overwrite %1 images from %2: the library has images 0 to %3")
+            return Fail(TCoreText::tr("cannot overwrite %1 images from %2: the library has images 0 to %3")
                             .arg(Count)
                             .arg(Options_.Start)
                             .arg(Images - 1));
@@ -120,7 +121,7 @@ private:
             uint8_t Kind = 0;
             std::unique_ptr<TGraphic> Picture = FramePicture(Sheet_, Frame, Kind);
             PrepareForLibrary(Picture, false);
-            if (Picture && !Library_.CanStore(Picture.get())) throw std::runtime_error("the library cannot store this picture");
+            if (Picture && !Library_.CanStore(Picture.get())) throw EVelkaError(TCoreText::tr("the library cannot store this picture"));
             const bool Converted = Picture && Library_.ConvertsOnStore(Picture.get());
             StoreImport(Library_, Options_.Mode, Options_.Start + int32_t(K), Picture.get(), Frame.DrawingOffset(), Kind);
             ++Result_.Imported;
@@ -145,7 +146,7 @@ std::unique_ptr<TGraphic> FramePicture(const QImage& Sheet, const TSheetFrame& F
     Kind = Frame.Flag.value_or(0);
     if (Frame.Empty()) return nullptr;
     QImage Pixels(Frame.SourceSize, QImage::Format_ARGB32);
-    if (Pixels.isNull()) throw std::runtime_error("not enough memory for the frame " + Frame.Name.toStdString());
+    if (Pixels.isNull()) throw EVelkaError(TCoreText::tr("not enough memory for the frame %1").arg(Frame.Name));
     Pixels.fill(0);
     CopyPixels(Sheet.copy(Frame.Frame), Pixels, Frame.SourcePosition);
     if (Kind == KindPNG || !Opaque(Pixels)) {

@@ -1,6 +1,7 @@
 #include "batch/spritesheet.h"
 
 #include "batch/filelists.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/wmimages.h"
 
@@ -25,7 +26,7 @@ constexpr int64_t MaxPosition = MaxSheetPixelBytes / 4;
 constexpr int OffsetMin = std::numeric_limits<int16_t>::min();
 constexpr int OffsetMax = std::numeric_limits<int16_t>::max();
 
-[[noreturn]] void Fail(const QString& Message) { throw EFormatError(Message.toStdString()); }
+[[noreturn]] void Fail(const QString& Message) { throw EFormatError(Message); }
 
 QJsonObject Rect(const QRect& Rectangle)
 {
@@ -62,7 +63,7 @@ public:
         TSheetFrame Frame;
         Frame.Name = Name;
         if (Object_.value(QStringLiteral("rotated")).toBool())
-            Fail(Where_ + QStringLiteral(": rotated frames are not supported"));
+            Fail(TCoreText::tr("%1: rotated frames are not supported").arg(Where_));
         const QJsonObject Rectangle = Member(Object_, "frame");
         Frame.Frame = QRect(int(Integer(Rectangle, "frame", "x", 0, MaxPosition)),
                             int(Integer(Rectangle, "frame", "y", 0, MaxPosition)),
@@ -81,7 +82,7 @@ public:
         if (Object_.contains(QStringLiteral("flag"))) Frame.Flag = uint8_t(Integer(Object_, nullptr, "flag", 0, 255));
         const QPoint Offset = Frame.DrawingOffset();
         if (Offset.x() < OffsetMin || Offset.x() > OffsetMax || Offset.y() < OffsetMin || Offset.y() > OffsetMax)
-            Fail(Where_ + QStringLiteral(": the pivot stands for an offset beyond -32768..32767"));
+            Fail(TCoreText::tr("%1: the pivot stands for an offset beyond -32768..32767").arg(Where_));
         return Frame;
     }
 
@@ -100,15 +101,15 @@ private:
                                           int(Integer(Placed, "spriteSourceSize", "y", 0, MaxFrameSide)));
         }
         if (!QRect(QPoint(0, 0), Frame.SourceSize).contains(QRect(Frame.SourcePosition, Frame.Frame.size())))
-            Fail(Where_ + QStringLiteral(": the frame does not fit its sourceSize"));
+            Fail(TCoreText::tr("%1: the frame does not fit its sourceSize").arg(Where_));
         if (int64_t(Frame.SourceSize.width()) * Frame.SourceSize.height() * 4 > MaxSheetPixelBytes)
-            Fail(Where_ + QStringLiteral(": its sourceSize holds more pixels than a sheet may"));
+            Fail(TCoreText::tr("%1: its sourceSize holds more pixels than a sheet may").arg(Where_));
     }
 
     QJsonObject Member(const QJsonObject& Parent, const char* Key) const
     {
         const QJsonValue Value = Parent.value(QLatin1String(Key));
-        if (!Value.isObject()) Fail(Where_ + QStringLiteral(": no object \"%1\"").arg(QLatin1String(Key)));
+        if (!Value.isObject()) Fail(TCoreText::tr("%1: no object \"%2\"").arg(Where_, QLatin1String(Key)));
         return Value.toObject();
     }
 
@@ -121,7 +122,7 @@ private:
     {
         const QJsonValue Value = Parent.value(QLatin1String(Key));
         if (!Value.isDouble() || !std::isfinite(Value.toDouble()))
-            Fail(Where_ + QStringLiteral(": %1 is not a number").arg(FieldName(ParentName, Key)));
+            Fail(TCoreText::tr("%1: %2 is not a number").arg(Where_, FieldName(ParentName, Key)));
         return Value.toDouble();
     }
 
@@ -129,10 +130,10 @@ private:
     {
         const double Value = Number(Parent, ParentName, Key);
         if (Value != std::floor(Value) || Value < double(Min) || Value > double(Max))
-            Fail(Where_ + QStringLiteral(": %1 must be a whole number from %2 to %3")
-                              .arg(FieldName(ParentName, Key))
-                              .arg(Min)
-                              .arg(Max));
+            Fail(TCoreText::tr("%1: %2 must be a whole number from %3 to %4")
+                     .arg(Where_, FieldName(ParentName, Key))
+                     .arg(Min)
+                     .arg(Max));
         return int64_t(Value);
     }
 
@@ -140,7 +141,7 @@ private:
     QString Where_;
 };
 
-QString FrameWhere(const QString& Name) { return QStringLiteral("frame \"%1\"").arg(Name); }
+QString FrameWhere(const QString& Name) { return TCoreText::tr("frame \"%1\"").arg(Name); }
 
 std::vector<TSheetFrame> ReadHashFrames(const QJsonObject& Frames)
 {
@@ -149,7 +150,7 @@ std::vector<TSheetFrame> ReadHashFrames(const QJsonObject& Frames)
     std::vector<TSheetFrame> Result;
     for (const QString& Name : Names) {
         const QJsonValue Value = Frames.value(Name);
-        if (!Value.isObject()) Fail(FrameWhere(Name) + QStringLiteral(" is not an object"));
+        if (!Value.isObject()) Fail(TCoreText::tr("%1 is not an object").arg(FrameWhere(Name)));
         const QJsonObject Object = Value.toObject();
         Result.push_back(TFrameReader(Object, FrameWhere(Name)).Read(Name));
     }
@@ -160,7 +161,7 @@ std::vector<TSheetFrame> ReadArrayFrames(const QJsonArray& Frames)
 {
     std::vector<TSheetFrame> Result;
     for (qsizetype I = 0; I < Frames.size(); ++I) {
-        if (!Frames[I].isObject()) Fail(QStringLiteral("frame %1 is not an object").arg(I));
+        if (!Frames[I].isObject()) Fail(TCoreText::tr("frame %1 is not an object").arg(I));
         const QJsonObject Object = Frames[I].toObject();
         const QString Name = Object.value(QStringLiteral("filename")).toString(QString::number(I));
         Result.push_back(TFrameReader(Object, FrameWhere(Name)).Read(Name));
@@ -208,7 +209,7 @@ TSheetLayout LayOutFrames(const std::vector<QSize>& Sizes, int Columns, int Padd
     }
     const int64_t Height = Placed > 0 ? Y + RowHeight + Pad : 0;
     if (Width * Height * 4 > MaxSheetPixelBytes)
-        Fail(QStringLiteral("the sheet would be %1 x %2 pixels, more than the %3 MB of pixels a sheet may hold")
+        Fail(TCoreText::tr("the sheet would be %1 x %2 pixels, more than the %3 MB of pixels a sheet may hold")
                  .arg(Width)
                  .arg(Height)
                  .arg(MaxSheetPixelBytes >> 20));
@@ -235,19 +236,19 @@ TSheetDescription ParseSheetDescription(const QByteArray& Json)
 {
     QJsonParseError Error{};
     const QJsonDocument Document = QJsonDocument::fromJson(Json, &Error);
-    if (Document.isNull()) Fail(QStringLiteral("not a JSON sprite-sheet description: ") + Error.errorString());
+    if (Document.isNull()) Fail(TCoreText::tr("not a JSON sprite-sheet description: %1").arg(Error.errorString()));
     const QJsonObject Root = Document.object();
     TSheetDescription Description;
     const QJsonObject Meta = Root.value(QStringLiteral("meta")).toObject();
     Description.Image = Meta.value(QStringLiteral("image")).toString();
-    if (Description.Image.isEmpty()) Fail(QStringLiteral("the description names no sheet picture (meta.image)"));
+    if (Description.Image.isEmpty()) Fail(TCoreText::tr("the description names no sheet picture (meta.image)"));
     const QJsonValue Frames = Root.value(QStringLiteral("frames"));
     if (Frames.isObject())
         Description.Frames = ReadHashFrames(Frames.toObject());
     else if (Frames.isArray())
         Description.Frames = ReadArrayFrames(Frames.toArray());
     else
-        Fail(QStringLiteral("the description holds no frames"));
+        Fail(TCoreText::tr("the description holds no frames"));
     return Description;
 }
 

@@ -1,5 +1,6 @@
 #include "batch/targetfiles.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/wmimages.h"
 
@@ -26,7 +27,7 @@ QString InsertBeforeExtension(const QString& FileName, const QString& Text)
 void RenameOver(const QString& From, const QString& To)
 {
     if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
-        throw EStreamError("Cannot rename \"" + From.toStdString() + "\" to \"" + To.toStdString() + "\"");
+        throw EStreamError(TCoreText::tr("Cannot rename \"%1\" to \"%2\"").arg(From, To));
 }
 
 }  // namespace

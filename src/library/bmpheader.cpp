@@ -1,6 +1,7 @@
 #include "library/bmpheader.h"
 
 #include "library/dib.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
 #include "library/zbuffers.h"
@@ -11,6 +12,11 @@
 #include <string>
 
 namespace velka {
+
+void RefuseBmp(const QString& Name, const QString& Reason)
+{
+    throw EFormatError(TCoreText::tr("Invalid BMP picture %1: %2").arg(Name, Reason));
+}
 
 namespace {
 
@@ -55,11 +61,6 @@ constexpr int32_t MaxDensity = 1'000'000;
 // Pictures of more than 8 bits per pixel may carry an optional palette; more than 256 colours is
 // not a palette.
 constexpr uint32_t MaxOptionalPaletteColors = 256;
-
-[[noreturn]] void Fail(const QString& Name, const std::string& Reason)
-{
-    throw EFormatError("Invalid BMP picture " + Name.toStdString() + ": " + Reason);
-}
 
 bool KnownInfoSize(uint32_t Size)
 {
@@ -129,7 +130,7 @@ public:
                 Y_ += Data[At + 1];
                 At += 2;
                 if (X_ > Info_.Width || Y_ > Info_.Height)
-                    Fail(Name_, "RLE move outside the picture");
+                    RefuseBmp(Name_, TCoreText::tr("RLE move outside the picture"));
             } else {
                 At = Literal(Data, Size, At, Value);
             }
@@ -140,7 +141,7 @@ private:
     void Run(int64_t Count)
     {
         if (Y_ >= Info_.Height || X_ + Count > Info_.Width)
-            Fail(Name_, "RLE run outside the picture");
+            RefuseBmp(Name_, TCoreText::tr("RLE run outside the picture"));
         X_ += Count;
     }
 
@@ -162,7 +163,7 @@ private:
     void CheckIndex(uint32_t Index) const
     {
         if (Index >= Info_.PaletteColors)
-            Fail(Name_, "palette index outside the palette");
+            RefuseBmp(Name_, TCoreText::tr("palette index outside the palette"));
     }
 
     const TBmpInfo& Info_;
@@ -182,7 +183,7 @@ void CheckUncompressedIndices(const uint8_t* Pixels, const TBmpInfo& Info, const
             const int64_t Bit = X * Info.Bits;
             const uint32_t Index = (Line[Bit / 8] >> (8 - Info.Bits - Bit % 8)) & ((1u << Info.Bits) - 1);
             if (Index >= Info.PaletteColors)
-                Fail(Name, "palette index outside the palette");
+                RefuseBmp(Name, TCoreText::tr("palette index outside the palette"));
         }
     }
 }
@@ -206,12 +207,12 @@ void ReadSizes(const uint8_t* Head, TBmpInfo& Info, const QString& Name)
         Info.Height = -Info.Height;
     }
     if (Planes != 1)
-        Fail(Name, "plane count " + std::to_string(Planes));
+        RefuseBmp(Name, TCoreText::tr("plane count %1").arg(Planes));
     if (Info.Bits != 1 && Info.Bits != 4 && Info.Bits != 8 && Info.Bits != 16 && Info.Bits != 24 && Info.Bits != 32)
-        Fail(Name, "unsupported depth of " + std::to_string(Info.Bits) + " bits");
+        RefuseBmp(Name, TCoreText::tr("unsupported depth of %1 bits").arg(Info.Bits));
     // Decoding works in 32 bits per pixel, so that is the size that must stay within budget.
     if (Info.Width <= 0 || Info.Height <= 0 || !TDIB::SizeAllowed(Info.Width, Info.Height, 32))
-        Fail(Name, "picture size " + std::to_string(Info.Width) + " x " + std::to_string(Info.Height) + " out of range");
+        RefuseBmp(Name, TCoreText::tr("picture size %1 x %2 out of range").arg(Info.Width).arg(Info.Height));
 }
 
 void ReadFormat(const uint8_t* Head, TBmpInfo& Info, const QString& Name)
@@ -220,20 +221,20 @@ void ReadFormat(const uint8_t* Head, TBmpInfo& Info, const QString& Name)
     if (HasField(Size, CompressionOffset, 4))
         Info.Compression = ReadLE<uint32_t>(Head, CompressionOffset);
     if (!CompressionFits(Info.Compression, Info.Bits))
-        Fail(Name, "compression " + std::to_string(Info.Compression) + " with " + std::to_string(Info.Bits) + " bits");
+        RefuseBmp(Name, TCoreText::tr("compression %1 with %2 bits").arg(Info.Compression).arg(Info.Bits));
     if (Info.TopDown && (Info.Compression == BmpCompressionRle8 || Info.Compression == BmpCompressionRle4))
-        Fail(Name, "top-down rows with RLE compression");
+        RefuseBmp(Name, TCoreText::tr("top-down rows with RLE compression"));
     if (HasField(Size, YDensityOffset, 4)) {
         const int32_t X = ReadLE<int32_t>(Head, XDensityOffset), Y = ReadLE<int32_t>(Head, YDensityOffset);
         if (X < 0 || Y < 0 || X > MaxDensity || Y > MaxDensity)
-            Fail(Name, "absurd pixel density");
+            RefuseBmp(Name, TCoreText::tr("absurd pixel density"));
     }
     if (Info.Compression == BmpCompressionBitFields || Info.Compression == BmpCompressionAlphaBitFields) {
         Info.RedMask = ReadLE<uint32_t>(Head, RedMaskOffset);
         Info.GreenMask = ReadLE<uint32_t>(Head, GreenMaskOffset);
         Info.BlueMask = ReadLE<uint32_t>(Head, BlueMaskOffset);
         if (!SeparateChannels(Info.RedMask, Info.GreenMask, Info.BlueMask, Info.Bits))
-            Fail(Name, "colour masks do not describe three colour channels");
+            RefuseBmp(Name, TCoreText::tr("colour masks do not describe three colour channels"));
     }
 }
 
@@ -245,38 +246,38 @@ void ReadPalette(const uint8_t* Head, size_t FileSize, TBmpInfo& Info, const QSt
     const uint64_t PaletteStart = FileHeaderSize + Size + (MasksFollow ? MaskBytes : 0);
     Info.PixelOffset = ReadLE<uint32_t>(Head, PixelOffsetOffset);
     if (Info.PixelOffset < PaletteStart || Info.PixelOffset >= FileSize)
-        Fail(Name, "pixel data offset outside the file");
+        RefuseBmp(Name, TCoreText::tr("pixel data offset outside the file"));
     if (Info.Bits > 8) {
         if (Used > MaxOptionalPaletteColors)
-            Fail(Name, "palette of " + std::to_string(Used) + " colours");
+            RefuseBmp(Name, TCoreText::tr("palette of %1 colours").arg(Used));
         return;
     }
     const uint32_t Full = 1u << Info.Bits;
     if (Used > Full)
-        Fail(Name, "palette of " + std::to_string(Used) + " colours for " + std::to_string(Info.Bits) + " bits");
+        RefuseBmp(Name, TCoreText::tr("palette of %1 colours for %2 bits").arg(Used).arg(Info.Bits));
     Info.PaletteColors = Used == 0 ? Full : Used;
     const uint64_t EntrySize = Size == CoreHeaderSize ? 3 : 4;
     if (PaletteStart + EntrySize * Info.PaletteColors > Info.PixelOffset)
-        Fail(Name, "palette overlaps the pixel data");
+        RefuseBmp(Name, TCoreText::tr("palette overlaps the pixel data"));
 }
 
 void CheckPixelData(const uint8_t* File, size_t Size, const uint8_t* Head, const TBmpInfo& Info, const QString& Name)
 {
     const size_t Available = Size - Info.PixelOffset;
     if (HasField(Info.InfoSize, ImageSizeOffset, 4) && ReadLE<uint32_t>(Head, ImageSizeOffset) > Available)
-        Fail(Name, "image size beyond the end of the file");
+        RefuseBmp(Name, TCoreText::tr("image size beyond the end of the file"));
     const uint8_t* Pixels = File + Info.PixelOffset;
     const uint64_t Needed = uint64_t(WidthBytes(int32_t(Info.Width), Info.Bits)) * uint64_t(Info.Height);
     if (Info.Compression == BmpCompressionRle8 || Info.Compression == BmpCompressionRle4) {
         // Codes that end early leave the rest blank, so a few bytes could otherwise announce a
         // picture of millions of pixels; the budget of the compressed library entries applies.
         if (!PayloadCouldFill(int64_t(Available), size_t(Needed)))
-            Fail(Name, "RLE data far too short for the picture size");
+            RefuseBmp(Name, TCoreText::tr("RLE data far too short for the picture size"));
         TRleChecker(Info, Name).Check(Pixels, Available);
         return;
     }
     if (Needed > Available)
-        Fail(Name, "pixel data cut short");
+        RefuseBmp(Name, TCoreText::tr("pixel data cut short"));
     if (Info.Bits <= 8)
         CheckUncompressedIndices(Pixels, Info, Name);
 }
@@ -288,16 +289,16 @@ TBmpInfo ReadBmpInfo(const uint8_t* File, size_t Size, const QString& Name)
     std::array<uint8_t, HeadBytes> Head{};  // header bytes past the end of a short file read as 0
     std::memcpy(Head.data(), File, std::min(Head.size(), Size));
     if (Size < FileHeaderSize + 4 || Head[FileTypeOffset] != 'B' || Head[FileTypeOffset + 1] != 'M')
-        Fail(Name, "no BMP file header");
+        RefuseBmp(Name, TCoreText::tr("no BMP file header"));
     const uint32_t FileSize = ReadLE<uint32_t>(Head.data(), FileSizeOffset);
     if (FileSize > Size)
-        Fail(Name, "the file is shorter than its header says");
+        RefuseBmp(Name, TCoreText::tr("the file is shorter than its header says"));
     TBmpInfo Info;
     Info.InfoSize = ReadLE<uint32_t>(Head.data(), InfoSizeOffset);
     if (!KnownInfoSize(Info.InfoSize))
-        Fail(Name, "unknown info header size " + std::to_string(Info.InfoSize));
+        RefuseBmp(Name, TCoreText::tr("unknown info header size %1").arg(Info.InfoSize));
     if (FileHeaderSize + Info.InfoSize > Size)
-        Fail(Name, "the file ends inside its header");
+        RefuseBmp(Name, TCoreText::tr("the file ends inside its header"));
     ReadSizes(Head.data(), Info, Name);
     ReadFormat(Head.data(), Info, Name);
     ReadPalette(Head.data(), Size, Info, Name);

@@ -36,4 +36,7 @@ struct TBmpInfo {
 // inside the picture. Raises EFormatError naming Name otherwise.
 TBmpInfo ReadBmpInfo(const uint8_t* File, size_t Size, const QString& Name);
 
+// Raises the error for a picture file Name that is no loadable BMP picture, saying why.
+[[noreturn]] void RefuseBmp(const QString& Name, const QString& Reason);
+
 }  // namespace velka

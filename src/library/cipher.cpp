@@ -1,5 +1,6 @@
 #include "library/cipher.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <nettle/blowfish.h>
@@ -30,7 +31,8 @@ TBlock RandomIV()
         if (Got < 0) {
             if (errno == EINTR)
                 continue;
-            throw EVelkaError(std::string("No random bytes for the cipher: ") + std::strerror(errno));
+            throw EVelkaError(
+                TCoreText::tr("No random bytes for the cipher: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
         Done += static_cast<size_t>(Got);
     }
@@ -62,7 +64,7 @@ void Append(std::vector<uint8_t>& Output, const uint8_t* Bytes, size_t Count)
 TCipherKey::TCipherKey(const std::string& Password) : Context_(std::make_unique<blowfish_ctx>())
 {
     if (Password.empty())
-        throw EVelkaError("The cipher needs a password");
+        throw EVelkaError(TCoreText::tr("The cipher needs a password"));
     const auto* Key = reinterpret_cast<const uint8_t*>(Password.data());
     std::array<uint8_t, SHA1_DIGEST_SIZE> Digest{};
     size_t KeyLength = Password.size();

@@ -1,5 +1,6 @@
 #include "library/compaction.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <limits>
@@ -15,7 +16,8 @@ std::vector<int32_t> CopyEntriesCompacted(const std::vector<int32_t>& Positions,
             continue;
         const int64_t Target = Output.Position();
         if (Target > std::numeric_limits<int32_t>::max())
-            throw EStreamError("The compacted library would grow past the 2 GB its positions can address");
+            throw EStreamError(
+                TCoreText::tr("The compacted library would grow past the 2 GB its positions can address"));
         CopyEntry(Position, Output);
         Position = static_cast<int32_t>(Target);
     }

@@ -1,5 +1,6 @@
 #include "library/dib.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
 #include "library/stream.h"
@@ -195,11 +196,6 @@ private:
     TNearestColor Nearest_;
 };
 
-std::string SizeText(int64_t Width, int64_t Height, int Bits)
-{
-    return std::to_string(Width) + " x " + std::to_string(Height) + " x " + std::to_string(Bits) + " bits";
-}
-
 }  // namespace
 
 const TColorTable DefaultPalette = MakeDefaultPalette();
@@ -229,7 +225,7 @@ void TDIB::SetMasks(uint32_t RedMask, uint32_t GreenMask, uint32_t BlueMask)
 void TDIB::SetBitCount(int Bits)
 {
     if (Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
-        throw EVelkaError("Unsupported bitmap depth: " + std::to_string(Bits));
+        throw EVelkaError(TCoreText::tr("Unsupported bitmap depth: %1").arg(Bits));
     // Only 16-bit pixels have a choice of layout (5-6-5 or 5-5-5); the others are always
     // blue, green, red bytes.
     const bool Wants555 = PendingRedMask_ == Red555 && PendingGreenMask_ == Green555 && PendingBlueMask_ == Blue555;
@@ -256,7 +252,7 @@ void TDIB::SetSize(int Width, int Height)
 {
     const int Bits = BitCount_ == 0 ? 8 : BitCount_;
     if (!SizeAllowed(Width, Height, Bits))
-        throw EVelkaError("Bitmap size not allowed: " + SizeText(Width, Height, Bits));
+        throw EVelkaError(TCoreText::tr("Bitmap size not allowed: %1 x %2 x %3 bits").arg(Width).arg(Height).arg(Bits));
     BitCount_ = Bits;
     Width_ = Width;
     Height_ = Height;
@@ -280,7 +276,7 @@ uint8_t* TDIB::ScanLine(int Y)
 const uint8_t* TDIB::ScanLine(int Y) const
 {
     if (Y < 0 || Y >= Height_)
-        throw EVelkaError("Scan line out of range: " + std::to_string(Y));
+        throw EVelkaError(TCoreText::tr("Scan line out of range: %1").arg(Y));
     return Pixels_.data() + size_t(Height_ - 1 - Y) * size_t(RowBytes());
 }
 
@@ -331,7 +327,7 @@ void TDIB::FlipVertical()
 void TDIB::SaveToStream(TStream& Stream) const
 {
     if (BitCount_ == 0)
-        throw EVelkaError("Cannot save a bitmap that has no pixels");
+        throw EVelkaError(TCoreText::tr("Cannot save a bitmap that has no pixels"));
     const bool BitFields = BitCount_ == 16 || BitCount_ == 32;
     const uint32_t InfoSize = InfoHeaderSize + (BitFields ? MaskBytes : 0) + (BitCount_ == 8 ? ColorTableBytes : 0);
     const uint32_t ImageSize = uint32_t(Pixels_.size());

@@ -1,5 +1,8 @@
 #pragma once
-// Exceptions raised by the core. Messages are UTF-8 and name the file where one is involved.
+// Exceptions raised by the core. Messages are UTF-8 and name the file where one is involved;
+// their texts come from TCoreText::tr (library/coretext.h).
+
+#include <QString>
 
 #include <stdexcept>
 #include <string>
@@ -9,6 +12,7 @@ namespace velka {
 class EVelkaError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit EVelkaError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 };
 
 // Reading or writing a stream failed (short read, write error, seek outside the file).

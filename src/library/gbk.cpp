@@ -1,5 +1,6 @@
 #include "library/gbk.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <iconv.h>
@@ -20,7 +21,7 @@ public:
     TConverter(const char* To, const char* From) : Handle_(iconv_open(To, From))
     {
         if (Handle_ == reinterpret_cast<iconv_t>(-1))
-            throw EVelkaError(std::string("No converter from ") + From + " to " + To);
+            throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
     }
     ~TConverter() { iconv_close(Handle_); }
     TConverter(const TConverter&) = delete;

@@ -2,6 +2,7 @@
 #include "library/packageimages.h"
 
 #include "library/dib.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/gbk.h"
 #include "library/littleendian.h"
@@ -73,18 +74,18 @@ void TWMPackageImages::CreateEmptyFile(const QString& FileName)
 
 void TWMPackageImages::CheckPlausibleHeader(int64_t FileSize) const
 {
-    const auto Refuse = [&](const std::string& Why) {
-        throw EFormatError(FileNameText() + " is not a DATA library (" + Why + ")");
+    const auto Refuse = [&](const QString& Why) {
+        throw EFormatError(TCoreText::tr("%1 is not a DATA library (%2)").arg(FileName, Why));
     };
     if (StoredEntrySize(Header.EntryVersion) == 0)
-        Refuse("unknown entry version " + std::to_string(Header.EntryVersion));
+        Refuse(TCoreText::tr("unknown entry version %1").arg(Header.EntryVersion));
     if (Header.IndexOffset < FirstEntryPosition || Header.IndexOffset > FileSize)
-        Refuse("index position " + std::to_string(Header.IndexOffset) + " outside the file");
+        Refuse(TCoreText::tr("index position %1 outside the file").arg(Header.IndexOffset));
     // Every image number has a 4-byte position in the index, so a file cannot announce more
     // images than it has bytes, nor more than any real library holds (a large sparse file would
     // otherwise allocate a cache of gigabytes); a merely short index stays readable.
     if (Header.Count < 0 || Header.Count > FileSize || Header.Count > MaxPlausibleImageCount)
-        Refuse("image count " + std::to_string(Header.Count) + " impossible for the file size");
+        Refuse(TCoreText::tr("image count %1 impossible for the file size").arg(Header.Count));
 }
 
 void TWMPackageImages::AskForPassword()
@@ -115,7 +116,7 @@ void TWMPackageImages::Initialize()
         Editable = true;
         ReadOnlyReason.clear();
         if (Protected && !PasswordOK)
-            RefuseEdits(QStringLiteral("it was opened without its image password"));
+            RefuseEdits(TCoreText::tr("it was opened without its image password"));
         ImageCount = Header.Count;
         PixelFormat = 5;
         BytesPerPixel = 2;
@@ -183,7 +184,7 @@ DataEntryHeader TWMPackageImages::ReadEntryHeader(int32_t Position)
 {
     std::vector<uint8_t> Stored(size_t(StoredEntrySize(Header.EntryVersion)));
     if (Stored.empty())
-        throw EFormatError("Unknown DATA entry version " + std::to_string(Header.EntryVersion));
+        throw EFormatError(TCoreText::tr("Unknown DATA entry version %1").arg(Header.EntryVersion));
     Stream->Seek(Position);
     Stream->ReadBuffer(Stored.data(), Stored.size());
     return LoadEntryHeader(Stored.data(), Header.EntryVersion);
@@ -295,6 +296,5 @@ void TWMPackageImages::LoadPNGAt(int32_t Position, std::unique_ptr<TGraphic>& Gr
     Graphic = std::move(Png);
 }
 
-std::string TWMPackageImages::FileNameText() const { return FileName.toUtf8().toStdString(); }
 
 }  // namespace velka

@@ -80,7 +80,6 @@ public:
     void ReadIndex();
 
 private:
-    std::string FileNameText() const;  // for messages
     void RequireOpenAndEditable() const;
     void RequireIndex(int32_t Index, size_t Limit) const;
     // Clears Graphic and LastDecodeDamaged; the entry header of an image with pixels (the stream

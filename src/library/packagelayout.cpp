@@ -1,6 +1,7 @@
 #include "library/packagelayout.h"
 
 #include "library/cipher.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
 
@@ -102,7 +103,7 @@ DataEntryHeader DecodeEntryHeader(const uint8_t* Bytes)
 void RequireKnownVersion(uint16_t EntryVersion)
 {
     if (StoredEntrySize(EntryVersion) == 0)
-        throw EFormatError("Unknown DATA entry version " + std::to_string(EntryVersion));
+        throw EFormatError(TCoreText::tr("Unknown DATA entry version %1").arg(EntryVersion));
 }
 
 }  // namespace

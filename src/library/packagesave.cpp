@@ -3,6 +3,7 @@
 
 #include "library/compaction.h"
 #include "library/dib.h"
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/gbk.h"
 #include "library/littleendian.h"
@@ -24,8 +25,14 @@ constexpr int64_t LargestPosition = std::numeric_limits<int32_t>::max();
 void RequireSide(int Side)
 {
     if (Side < 0 || Side > LargestSide)
-        throw EVelkaError("A DATA library holds pictures of at most 65535 x 65535 pixels, not " +
-                          std::to_string(Side));
+        throw EVelkaError(
+            TCoreText::tr("A DATA library holds pictures of at most 65535 x 65535 pixels, not %1").arg(Side));
+}
+
+EStreamError GrowthError(const QString& FileName)
+{
+    return EStreamError(
+        TCoreText::tr("The DATA library %1 would grow past the 2 GB its positions can address").arg(FileName));
 }
 
 // Header and payload as one block: the payload is produced first, since the (possibly
@@ -84,14 +91,14 @@ void TWMPackageImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y)
 void TWMPackageImages::RequireOpenAndEditable() const
 {
     if (!Stream)
-        throw EVelkaError("The DATA library " + FileNameText() + " is not open");
+        throw EVelkaError(TCoreText::tr("The DATA library %1 is not open").arg(FileName));
     RequireEditable();
 }
 
 void TWMPackageImages::RequireIndex(int32_t Index, size_t Limit) const
 {
     if (Index < 0 || size_t(Index) >= Limit)
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
 }
 
 TPreparedImage TWMPackageImages::PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const
@@ -147,9 +154,9 @@ bool TWMPackageImages::StorePrepared(const TPreparedImage& Image, int32_t& Posit
     const size_t HeaderSize = size_t(StoredEntrySize(Header.EntryVersion));
     if (Image.Bytes.size() < HeaderSize ||
         LoadEntryHeader(Image.Bytes.data(), Header.EntryVersion).Length != Image.Bytes.size() - HeaderSize)
-        throw EFormatError("A prepared image does not match the entry form of " + FileNameText());
+        throw EFormatError(TCoreText::tr("A prepared image does not match the entry form of %1").arg(FileName));
     if (AppendOffset_ + int64_t(Image.Bytes.size()) > LargestPosition)
-        throw EStreamError("The DATA library " + FileNameText() + " would grow past the 2 GB its positions can address");
+        throw GrowthError(FileName);
     Stream->Seek(AppendOffset_);
     Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
     Position = static_cast<int32_t>(AppendOffset_);
@@ -273,7 +280,7 @@ void TWMPackageImages::SaveIndexOnly()
     if (IndexChanged_) {
         const std::vector<uint8_t> Index = EncodeIndex(IndexList);
         if (AppendOffset_ + int64_t(Index.size()) > LargestPosition)
-            throw EStreamError("The DATA library " + FileNameText() + " would grow past the 2 GB its positions can address");
+            throw GrowthError(FileName);
         Stream->Seek(AppendOffset_);
         Stream->WriteBuffer(Index.data(), Index.size());
         // The new index must be on the disk before the header points at it.
@@ -290,8 +297,9 @@ void TWMPackageImages::SaveIndexOnly()
 void TWMPackageImages::CopyEntry(int32_t Position, TStream& Output, uint16_t EntryVersion)
 {
     if (!EntryFits(Position))
-        throw EStreamError("Stream read error: the entry at " + std::to_string(Position) + " of " + FileNameText() +
-                           " lies outside the file");
+        throw EStreamError(TCoreText::tr("Stream read error: the entry at %1 of %2 lies outside the file")
+                               .arg(Position)
+                               .arg(FileName));
     const DataEntryHeader Entry = ReadEntryHeader(Position);
     WriteEntryHeader(Output, Output.Position(), Entry, EntryVersion);
     Output.CopyFrom(*Stream, Entry.Length);
@@ -312,7 +320,7 @@ void TWMPackageImages::Compact()
     const std::vector<int32_t> Positions = CopyEntriesCompacted(
         IndexList, Output, [&](int32_t Position, TStream& To) { CopyEntry(Position, To, Target.EntryVersion); });
     if (Output.Position() > LargestPosition)
-        throw EStreamError("The DATA library " + FileNameText() + " would grow past the 2 GB its positions can address");
+        throw GrowthError(FileName);
     Target.IndexOffset = static_cast<int32_t>(Output.Position());
     const std::vector<uint8_t> Index = EncodeIndex(Positions);
     Output.WriteBuffer(Index.data(), Index.size());

@@ -1,8 +1,8 @@
 #include "library/picturefile.h"
 
 #include "library/bmpheader.h"
+#include "library/coretext.h"
 #include "library/dib.h"
-#include "library/errors.h"
 #include "library/picturedecode.h"
 #include "library/pngobject.h"
 #include "library/stream.h"
@@ -19,11 +19,6 @@ namespace {
 constexpr int64_t MaxBmpFileBytes = TDIB::MaxPixelBytes + (int64_t(1) << 20);
 
 constexpr std::array<uint8_t, 8> PngSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-
-[[noreturn]] void Fail(const QString& Name, const std::string& Reason)
-{
-    throw EFormatError("Invalid BMP picture " + Name.toStdString() + ": " + Reason);
-}
 
 // The pixel format code for the stored format; nullopt = leave the depth unset.
 std::optional<uint8_t> ChooseCode(const TBmpInfo& Format, int64_t StreamSize, int Width, int Height)
@@ -58,7 +53,7 @@ QImage DecodeBmp(const QByteArray& File, const QString& Name)
     QString Error;
     QImage Picture = DecodePicture(File, "bmp", TDIB::MaxPixelBytes, Error);
     if (Picture.isNull())
-        Fail(Name, Error.toStdString());
+        RefuseBmp(Name, Error);
     return Picture;
 }
 
@@ -82,9 +77,9 @@ void LoadBitmapStream(TStream& Stream, std::unique_ptr<TDIB>& DIB)
     const int64_t StreamSize = Stream.Size();
     const int64_t Left = StreamSize - Stream.Position();
     if (Left <= 0)
-        Fail(Name, "empty");
+        RefuseBmp(Name, TCoreText::tr("empty"));
     if (Left > MaxBmpFileBytes)
-        Fail(Name, "file too large");
+        RefuseBmp(Name, TCoreText::tr("file too large"));
     QByteArray File(qsizetype(Left), '\0');
     File.resize(qsizetype(Stream.Read(File.data(), size_t(Left))));
 

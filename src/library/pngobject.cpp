@@ -1,5 +1,6 @@
 #include "library/pngobject.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 #include "library/picturedecode.h"
 #include "library/stream.h"
@@ -26,9 +27,9 @@ uint32_t ReadBE32(const uint8_t* Bytes)
     return uint32_t(Bytes[0]) << 24 | uint32_t(Bytes[1]) << 16 | uint32_t(Bytes[2]) << 8 | uint32_t(Bytes[3]);
 }
 
-[[noreturn]] void Fail(const QString& Name, const char* Reason)
+[[noreturn]] void Fail(const QString& Name, const QString& Reason)
 {
-    throw EFormatError(("Invalid PNG file " + Name + ": ").toStdString() + Reason);
+    throw EFormatError(TCoreText::tr("Invalid PNG file %1: %2").arg(Name, Reason));
 }
 
 bool IsCritical(const uint8_t* Type) { return (Type[0] & 0x20) == 0; }
@@ -53,10 +54,10 @@ void CheckHeader(const uint8_t* Data, const QString& Name)
     const uint32_t Height = ReadBE32(Data + 4);
     const uint8_t Depth = Data[8], ColorType = Data[9], Compression = Data[10], Filter = Data[11], Interlace = Data[12];
     if (!ValidDepth(ColorType, Depth) || Compression != 0 || Filter != 0 || Interlace > 1)
-        Fail(Name, "invalid header fields");
+        Fail(Name, TCoreText::tr("invalid header fields"));
     if (Width == 0 || Height == 0 || Width > MaxChunkLength || Height > MaxChunkLength ||
         int64_t(Width) * Height > TPNGObject::MaxPixelBytes / 4)
-        Fail(Name, "picture size out of range");
+        Fail(Name, TCoreText::tr("picture size out of range"));
 }
 
 // Copies one PNG file from Stream into bytes, chunk by chunk up to and including IEND, checking
@@ -66,23 +67,23 @@ QByteArray ReadPngChunks(TStream& Stream, const QString& Name)
     QByteArray Bytes(int(Signature.size()), '\0');
     if (Stream.Read(Bytes.data(), Signature.size()) != Signature.size() ||
         std::memcmp(Bytes.constData(), Signature.data(), Signature.size()) != 0)
-        Fail(Name, "no PNG signature");
+        Fail(Name, TCoreText::tr("no PNG signature"));
     bool First = true;
     bool SawData = false;
     for (;;) {
         uint8_t Head[8];
         if (Stream.Read(Head, sizeof Head) != sizeof Head)
-            Fail(Name, "truncated before the end chunk");
+            Fail(Name, TCoreText::tr("truncated before the end chunk"));
         const uint32_t Length = ReadBE32(Head);
         const uint8_t* Type = Head + 4;
         const int64_t Left = Stream.Size() - Stream.Position();
         if (Length > MaxChunkLength || int64_t(Length) + 4 > Left)
-            Fail(Name, "chunk length beyond the end of the file");
+            Fail(Name, TCoreText::tr("chunk length beyond the end of the file"));
         // A PNG whose file alone exceeds the decoded-picture budget is not loaded at all.
         if (int64_t(Bytes.size()) + int64_t(sizeof Head) + Length + 4 > TPNGObject::MaxPixelBytes)
-            Fail(Name, "file too large");
+            Fail(Name, TCoreText::tr("file too large"));
         if (First && (std::memcmp(Type, "IHDR", 4) != 0 || Length != IhdrLength))
-            Fail(Name, "the first chunk is not a header");
+            Fail(Name, TCoreText::tr("the first chunk is not a header"));
         const qsizetype Start = Bytes.size();
         Bytes.append(reinterpret_cast<const char*>(Head), sizeof Head);
         Bytes.resize(Start + sizeof Head + Length + 4);
@@ -90,7 +91,7 @@ QByteArray ReadPngChunks(TStream& Stream, const QString& Name)
         Stream.ReadBuffer(Data, size_t(Length) + 4);
         const uLong Crc = crc32(crc32(0L, Type, 4), Data, Length);
         if (IsCritical(Type) && Crc != ReadBE32(Data + Length))
-            Fail(Name, "chunk checksum mismatch");
+            Fail(Name, TCoreText::tr("chunk checksum mismatch"));
         if (First) {
             CheckHeader(Data, Name);
             First = false;
@@ -98,7 +99,7 @@ QByteArray ReadPngChunks(TStream& Stream, const QString& Name)
         SawData = SawData || std::memcmp(Type, "IDAT", 4) == 0;
         if (std::memcmp(Type, "IEND", 4) == 0) {
             if (!SawData)
-                Fail(Name, "no image data");
+                Fail(Name, TCoreText::tr("no image data"));
             return Bytes;
         }
     }
@@ -109,7 +110,7 @@ QImage DecodePng(const QByteArray& Bytes, const QString& Name)
     QString Error;
     const QImage Image = DecodePicture(Bytes, "png", TPNGObject::MaxPixelBytes, Error);
     if (Image.isNull())
-        Fail(Name, Error.toUtf8().constData());
+        Fail(Name, Error);
     return Image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -156,7 +157,7 @@ QByteArray TPNGObject::PngBytes() const
         Buffer.open(QIODevice::WriteOnly);
         QImageWriter Writer(&Buffer, "png");
         if (!Writer.write(Image_))
-            throw EVelkaError("Cannot encode the picture as PNG: " + Writer.errorString().toStdString());
+            throw EVelkaError(TCoreText::tr("Cannot encode the picture as PNG: %1").arg(Writer.errorString()));
     }
     return Bytes_;
 }

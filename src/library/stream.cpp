@@ -1,5 +1,6 @@
 #include "library/stream.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <QFile>
@@ -15,22 +16,20 @@ namespace velka {
 
 namespace {
 
-std::string SystemMessage(int Error) { return std::strerror(Error); }
-
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+QString SystemMessage(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
 
 }  // namespace
 
 void TStream::ReadBuffer(void* Buffer, size_t Count)
 {
     if (Read(Buffer, Count) != Count)
-        throw EStreamError("Stream read error");
+        throw EStreamError(TCoreText::tr("Stream read error"));
 }
 
 void TStream::CopyFrom(TStream& Source, int64_t Count)
 {
     if (Count < 0)
-        throw EStreamError("Stream copy of a negative byte count");
+        throw EStreamError(TCoreText::tr("Stream copy of a negative byte count"));
     constexpr int64_t ChunkSize = 1 << 20;
     std::vector<uint8_t> Chunk(static_cast<size_t>(std::min(Count, ChunkSize)));
     while (Count > 0) {
@@ -52,14 +51,15 @@ TFileStream::TFileStream(const QString& FileName, Mode OpenMode) : FileName_(Fil
     Handle_ = ::open(QFile::encodeName(FileName).constData(), Flags, 0644);
     if (Handle_ < 0) {
         const int Error = errno;
-        const char* What = OpenMode == Mode::Create ? "Cannot create file " : "Cannot open file ";
-        throw EFOpenError(What + Utf8(FileName) + ". " + SystemMessage(Error));
+        const QString What = OpenMode == Mode::Create ? TCoreText::tr("Cannot create file %1. %2")
+                                                      : TCoreText::tr("Cannot open file %1. %2");
+        throw EFOpenError(What.arg(FileName, SystemMessage(Error)));
     }
     struct stat Info {};
     if (::fstat(Handle_, &Info) == 0 && S_ISDIR(Info.st_mode)) {
         ::close(Handle_);
         Handle_ = -1;
-        throw EFOpenError("Cannot open file " + Utf8(FileName) + ". Is a directory");
+        throw EFOpenError(TCoreText::tr("Cannot open file %1. Is a directory").arg(FileName));
     }
 }
 
@@ -73,7 +73,7 @@ int64_t TFileStream::Size() const
 {
     struct stat Info {};
     if (::fstat(Handle_, &Info) != 0)
-        throw EStreamError("Cannot read the size of " + Utf8(FileName_));
+        throw EStreamError(TCoreText::tr("Cannot read the size of %1").arg(FileName_));
     return Info.st_size;
 }
 
@@ -82,7 +82,7 @@ int64_t TFileStream::Position() const { return Position_; }
 void TFileStream::Seek(int64_t Position)
 {
     if (Position < 0)
-        throw EStreamError("Stream seek error");
+        throw EStreamError(TCoreText::tr("Stream seek error"));
     Position_ = Position;
 }
 
@@ -95,7 +95,7 @@ size_t TFileStream::Read(void* Buffer, size_t Count)
         if (Got < 0) {
             if (errno == EINTR)
                 continue;
-            throw EStreamError("Stream read error in " + Utf8(FileName_) + ". " + SystemMessage(errno));
+            throw EStreamError(TCoreText::tr("Stream read error in %1. %2").arg(FileName_, SystemMessage(errno)));
         }
         if (Got == 0)
             break;
@@ -114,7 +114,7 @@ void TFileStream::WriteBuffer(const void* Buffer, size_t Count)
         if (Put < 0) {
             if (errno == EINTR)
                 continue;
-            throw EStreamError("Stream write error in " + Utf8(FileName_) + ". " + SystemMessage(errno));
+            throw EStreamError(TCoreText::tr("Stream write error in %1. %2").arg(FileName_, SystemMessage(errno)));
         }
         Done += static_cast<size_t>(Put);
         Position_ += Put;
@@ -124,20 +124,20 @@ void TFileStream::WriteBuffer(const void* Buffer, size_t Count)
 void TFileStream::Truncate(int64_t Size)
 {
     if (::ftruncate(Handle_, Size) != 0)
-        throw EStreamError("Cannot truncate " + Utf8(FileName_) + ". " + SystemMessage(errno));
+        throw EStreamError(TCoreText::tr("Cannot truncate %1. %2").arg(FileName_, SystemMessage(errno)));
     Position_ = std::min(Position_, Size);
 }
 
 void TFileStream::Flush()
 {
     if (::fsync(Handle_) != 0)
-        throw EStreamError("Cannot flush " + Utf8(FileName_) + ". " + SystemMessage(errno));
+        throw EStreamError(TCoreText::tr("Cannot flush %1. %2").arg(FileName_, SystemMessage(errno)));
 }
 
 void TMemoryStream::Seek(int64_t Position)
 {
     if (Position < 0)
-        throw EStreamError("Stream seek error");
+        throw EStreamError(TCoreText::tr("Stream seek error"));
     Position_ = Position;
 }
 
@@ -166,7 +166,7 @@ QString StreamName(const TStream& Stream)
 {
     if (const auto* File = dynamic_cast<const TFileStream*>(&Stream))
         return File->FileName();
-    return QStringLiteral("(memory stream)");
+    return TCoreText::tr("(memory stream)");
 }
 
 }  // namespace velka

@@ -1,5 +1,6 @@
 #include "library/tempfiles.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <QDir>
@@ -30,9 +31,7 @@ void RunHook(const char* Stage)
         Hook()(Stage);
 }
 
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
-
-std::string LastSystemMessage() { return std::strerror(errno); }
+QString LastSystemMessage() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Creates a new file from Template (ending in XXXXXX) and returns its open handle and name.
 int CreateUniqueFile(const QString& Template, QString& Name)
@@ -89,7 +88,7 @@ TReplacementFile::TReplacementFile(const QString& Target) : Target_(Target)
 {
     const int Handle = CreateUniqueFile(HiddenSibling(Target), Partial_);
     if (Handle < 0)
-        throw EFOpenError("Cannot create a file beside " + Utf8(Target) + ". " + LastSystemMessage());
+        throw EFOpenError(TCoreText::tr("Cannot create a file beside %1. %2").arg(Target, LastSystemMessage()));
     struct stat Info {};
     const mode_t Mode = ::stat(QFile::encodeName(Target).constData(), &Info) == 0 ? (Info.st_mode & 07777) : 0644;
     ::fchmod(Handle, Mode);
@@ -113,7 +112,7 @@ TReplacementFile::~TReplacementFile()
 TFileStream& TReplacementFile::Stream()
 {
     if (!Stream_)
-        throw EStreamError("The replacement of " + Utf8(Target_) + " is already committed");
+        throw EStreamError(TCoreText::tr("The replacement of %1 is already committed").arg(Target_));
     return *Stream_;
 }
 
@@ -176,7 +175,7 @@ void TReplacementFile::RenameOverTarget()
 {
     RunHook("rename");
     if (::rename(QFile::encodeName(Partial_).constData(), QFile::encodeName(Target_).constData()) != 0)
-        throw EStreamError("Cannot replace " + Utf8(Target_) + ". " + LastSystemMessage());
+        throw EStreamError(TCoreText::tr("Cannot replace %1. %2").arg(Target_, LastSystemMessage()));
     Committed_ = true;
 }
 

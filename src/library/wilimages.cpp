@@ -1,5 +1,6 @@
 #include "library/wilimages.h"
 
+#include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
@@ -115,15 +116,14 @@ void TWILImages::SetPixelFormatFromColorCount(int32_t ColorCount)
 // so a count beyond both files' sizes together can only come from a damaged header.
 void TWILImages::CheckImageCount(int32_t Count, const QString& IndexName) const
 {
-    const QString Name = FileName;
     if (Count < 0 || Count > MaxImageCount)
-        throw EFormatError("Not a WIL library: " + Name.toStdString() + " announces " + std::to_string(Count) +
-                           " images");
+        throw EFormatError(
+            TCoreText::tr("Not a WIL library: %1 announces %2 images").arg(FileName, QString::number(Count)));
     const QFileInfo Index(IndexName);
     const int64_t Room = Stream->Size() + (Index.isFile() ? Index.size() : 0);
     if (Count > Room)
-        throw EFormatError("Damaged WIL library: " + Name.toStdString() + " announces " + std::to_string(Count) +
-                           " images but holds only " + std::to_string(Room) + " bytes");
+        throw EFormatError(TCoreText::tr("Damaged WIL library: %1 announces %2 images but holds only %3 bytes")
+                               .arg(FileName, QString::number(Count), QString::number(Room)));
 }
 
 void TWILImages::ReadPalette()

@@ -1,5 +1,6 @@
 #include "library/wmimages.h"
 
+#include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/packageimages.h"
@@ -68,9 +69,9 @@ void TWMImages::LoadPNGAt(int32_t, std::unique_ptr<TGraphic>&) {}
 void TWMImages::Initialize()
 {
     if (FileName.isEmpty())
-        throw EVelkaError("FileName not assigned..");
+        throw EVelkaError(TCoreText::tr("FileName not assigned.."));
     if (!FileExists(FileName))
-        throw EVelkaError("File not found:" + FileName.toStdString());
+        throw EVelkaError(TCoreText::tr("File not found:%1").arg(FileName));
 }
 
 void TWMImages::RefuseEdits(const QString& Reason)
@@ -84,8 +85,8 @@ void TWMImages::RequireEditable() const
 {
     if (Editable)
         return;
-    const QString Why = ReadOnlyReason.isEmpty() ? QStringLiteral("its format is read-only") : ReadOnlyReason;
-    throw EReadOnlyError("The library " + FileName.toStdString() + " is read-only: " + Why.toStdString());
+    const QString Why = ReadOnlyReason.isEmpty() ? TCoreText::tr("its format is read-only") : ReadOnlyReason;
+    throw EReadOnlyError(TCoreText::tr("The library %1 is read-only: %2").arg(FileName, Why));
 }
 
 void TWMImages::Finalize()
@@ -168,7 +169,7 @@ TDIB* TWMImages::GetDIB(int32_t Index)
             return nullptr;
         auto* DIB = dynamic_cast<TDIB*>(Graphic);
         if (!DIB)
-            throw EInvalidCast("Invalid class typecast");
+            throw EInvalidCast(TCoreText::tr("Invalid class typecast"));
         return DIB;
     };
     if (Entry.Graphic) {

@@ -1,6 +1,7 @@
 #include "library/wzlimages.h"
 
 #include "library/compaction.h"
+#include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
@@ -135,8 +136,6 @@ int32_t CountWithoutIndex(int32_t Announced)
     return Announced >= 0 && Announced <= MaxPlausibleImageCount ? Announced : 0;
 }
 
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
-
 void WriteNewFile(TReplacementFile& File, const std::vector<uint8_t>& Bytes)
 {
     File.Stream().WriteBuffer(Bytes.data(), Bytes.size());
@@ -154,14 +153,14 @@ QString TWZLImages::IndexFileName(const QString& DataFileName)
 void TWZLImages::RequireOpen() const
 {
     if (!Stream)
-        throw EStreamError("The library " + Utf8(FileName) + " is not open");
+        throw EStreamError(TCoreText::tr("The library %1 is not open").arg(FileName));
 }
 
 void TWZLImages::CheckImageNumber(int32_t Index) const
 {
     const int64_t Numbers = std::max<int64_t>(ImageCount, int64_t(IndexList.size()));
     if (Index < 0 || Index >= Numbers)
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
 }
 
 // ---- Reading ----
@@ -371,8 +370,8 @@ std::optional<WzlEntryHeader> TWZLImages::EntryForUpdate(int32_t Index, int32_t&
         return std::nullopt;
     WzlEntryHeader Entry;
     if (!ReadEntryHeader(Position, Entry))
-        throw EStreamError("The entry header of image " + std::to_string(Index) + " lies past the end of " +
-                           Utf8(FileName));
+        throw EStreamError(
+            TCoreText::tr("The entry header of image %1 lies past the end of %2").arg(Index).arg(FileName));
     return Entry;
 }
 
@@ -427,8 +426,10 @@ TPreparedImage TWZLImages::PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y,
         return Prepared;
     }
     if (Graphic->Width() > MaxSide || Graphic->Height() > MaxSide)
-        throw EFormatError("A WZL image can be at most " + std::to_string(MaxSide) + " pixels wide and high, not " +
-                           std::to_string(Graphic->Width()) + " x " + std::to_string(Graphic->Height()));
+        throw EFormatError(TCoreText::tr("A WZL image can be at most %1 pixels wide and high, not %2 x %3")
+                               .arg(MaxSide)
+                               .arg(Graphic->Width())
+                               .arg(Graphic->Height()));
     std::unique_ptr<TDIB> Converted;
     auto* DIB = dynamic_cast<TDIB*>(Graphic);
     if (DIB) {
@@ -465,7 +466,8 @@ std::optional<int32_t> TWZLImages::StorePrepared(const TPreparedImage& Image)
     // New entries go behind everything stored, never into the file header of a short file.
     const int64_t End = std::max<int64_t>(Stream->Size(), int64_t(FileHeaderSize));
     if (End > std::numeric_limits<int32_t>::max())
-        throw EStreamError("The library " + Utf8(FileName) + " has reached the 2 GB its positions can address");
+        throw EStreamError(
+            TCoreText::tr("The library %1 has reached the 2 GB its positions can address").arg(FileName));
     Stream->Seek(End);
     Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
     Appended_.push_back(static_cast<int32_t>(End));  // appends only ever grow the file: stays sorted
@@ -492,7 +494,7 @@ bool TWZLImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
     if (Index < 0 || size_t(Index) > IndexList.size())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
     if (Position) {
         IndexList.insert(IndexList.begin() + Index, *Position);
@@ -504,7 +506,7 @@ bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_
 bool TWZLImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
     if (Index < 0 || size_t(Index) >= IndexList.size())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
     if (Position)
         IndexList[size_t(Index)] = *Position;
@@ -546,8 +548,8 @@ void TWZLImages::CopyEntry(int32_t Position, TStream& Output)
     // Entries stored raw (Length 0 with a size) keep their pixels as well.
     const int64_t Payload = Entry.Length != 0 ? int64_t(Entry.Length) : RawPixelBytes(Entry);
     if (int64_t(Position) + int64_t(EntryHeaderSize) + Payload > Stream->Size())
-        throw EStreamError("Stream read error: the entry at " + std::to_string(Position) + " runs past the end of " +
-                           Utf8(FileName));
+        throw EStreamError(
+            TCoreText::tr("Stream read error: the entry at %1 runs past the end of %2").arg(Position).arg(FileName));
     Output.WriteBuffer(Bytes.data(), Bytes.size());
     Output.CopyFrom(*Stream, Payload);
 }

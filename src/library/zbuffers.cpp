@@ -1,5 +1,6 @@
 #include "library/zbuffers.h"
 
+#include "library/coretext.h"
 #include "library/errors.h"
 
 #include <libdeflate.h>
@@ -29,7 +30,7 @@ libdeflate_compressor& ThreadCompressor()
     if (!Compressor)
         Compressor.reset(libdeflate_alloc_compressor(CompressionLevel));
     if (!Compressor)
-        throw EVelkaError("Cannot allocate the zlib compressor");
+        throw EVelkaError(TCoreText::tr("Cannot allocate the zlib compressor"));
     return *Compressor;
 }
 
@@ -39,7 +40,7 @@ libdeflate_decompressor& ThreadDecompressor()
     if (!Decompressor)
         Decompressor.reset(libdeflate_alloc_decompressor());
     if (!Decompressor)
-        throw EVelkaError("Cannot allocate the zlib decompressor");
+        throw EVelkaError(TCoreText::tr("Cannot allocate the zlib decompressor"));
     return *Decompressor;
 }
 
@@ -57,7 +58,7 @@ public:
     TInflater(const uint8_t* Input, size_t Length) : Next_(Input), Remaining_(Length)
     {
         if (inflateInit(&Stream_) != Z_OK)
-            throw EVelkaError("Cannot start zlib inflate");
+            throw EVelkaError(TCoreText::tr("Cannot start zlib inflate"));
     }
     ~TInflater() { inflateEnd(&Stream_); }
     TInflater(const TInflater&) = delete;
@@ -79,9 +80,10 @@ public:
             if (Result == Z_STREAM_END)
                 Ended_ = true;
             else if (Result == Z_BUF_ERROR)  // room was given, so the input ran out
-                throw EFormatError("Truncated zlib data");
+                throw EFormatError(TCoreText::tr("Truncated zlib data"));
             else if (Result != Z_OK)
-                throw EFormatError(std::string("Damaged zlib data") + (Stream_.msg ? ": " + std::string(Stream_.msg) : ""));
+                throw EFormatError(Stream_.msg ? TCoreText::tr("Damaged zlib data: %1").arg(QLatin1String(Stream_.msg))
+                                               : TCoreText::tr("Damaged zlib data"));
         }
         return Written;
     }
@@ -110,7 +112,7 @@ bool InflateOneShot(const uint8_t* Input, size_t InputLength, uint8_t* Output, s
     switch (libdeflate_zlib_decompress(&ThreadDecompressor(), Input, InputLength, Output, Capacity, &Produced)) {
     case LIBDEFLATE_SUCCESS: return true;
     case LIBDEFLATE_INSUFFICIENT_SPACE: return false;
-    default: throw EFormatError("Damaged or truncated zlib data");
+    default: throw EFormatError(TCoreText::tr("Damaged or truncated zlib data"));
     }
 }
 
@@ -125,7 +127,7 @@ size_t ZCompressAppend(const uint8_t* Input, size_t InputLength, std::vector<uin
         libdeflate_zlib_compress(&Compressor, Input, InputLength, Output.data() + Start, Output.size() - Start);
     if (Length == 0) {
         Output.resize(Start);
-        throw EVelkaError("zlib compression failed");
+        throw EVelkaError(TCoreText::tr("zlib compression failed"));
     }
     Output.resize(Start + Length);
     ReleaseSlack(Output);
@@ -135,7 +137,7 @@ size_t ZCompressAppend(const uint8_t* Input, size_t InputLength, std::vector<uin
 std::vector<uint8_t> ZCompressBuffer(const uint8_t* Input, int32_t InputLength)
 {
     if (InputLength < 0)
-        throw EVelkaError("Negative length given to ZCompressBuffer");
+        throw EVelkaError(TCoreText::tr("Negative length given to ZCompressBuffer"));
     std::vector<uint8_t> Output;
     ZCompressAppend(Input, static_cast<size_t>(InputLength), Output);
     return Output;
@@ -155,7 +157,7 @@ size_t ZDecompressInto(const uint8_t* Input, size_t InputLength, uint8_t* Output
 std::vector<uint8_t> ZDecompressBuffer(const uint8_t* Input, int32_t InputLength, int32_t Estimate, size_t Limit)
 {
     if (InputLength < 0)
-        throw EFormatError("Negative length given to ZDecompressBuffer");
+        throw EFormatError(TCoreText::tr("Negative length given to ZDecompressBuffer"));
     if (Limit == 0)
         return {};
     const size_t Length = static_cast<size_t>(InputLength);

@@ -39,7 +39,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
         {nullptr, nullptr, false},           {"BtnImportSheet", "导入图集", false}, {"BtnExportSheet", "导出图集", false},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
         {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
-        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},
+        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},     {nullptr, nullptr, false},
+        {"BtnLanguage", "语言 / Language", true},
     };
     const QList<QAction*> Actions = Window->ToolBar->actions();
     ASSERT_EQ(Actions.size(), qsizetype(std::size(Expected)));
@@ -58,6 +59,13 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
             EXPECT_EQ(Box->text(), Caption);
             EXPECT_EQ(Box->toolTip(), Caption);
             EXPECT_FALSE(Box->isChecked());
+            continue;
+        }
+        if (QString::fromUtf8(Expected[I].Name) == QLatin1String("BtnLanguage")) {
+            QWidget* Button = Window->ToolBar->widgetForAction(Action);
+            ASSERT_TRUE(Button);
+            EXPECT_EQ(Button->objectName(), QStringLiteral("BtnLanguage"));
+            EXPECT_EQ(Window->BtnLanguage->text(), Caption);
             continue;
         }
         EXPECT_EQ(Action->objectName(), QString::fromUtf8(Expected[I].Name));

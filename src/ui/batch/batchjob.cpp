@@ -1,5 +1,7 @@
 #include "ui/batch/batchjob.h"
 
+#include "ui/main/messagebox.h"
+
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -44,7 +46,7 @@ void TBatchJob::Start(std::function<void()> Work)
         } catch (const std::exception& Failure) {
             Error_ = QString::fromUtf8(Failure.what());
         } catch (...) {
-            Error_ = QStringLiteral("unknown error");
+            Error_ = UnknownFailureText();
         }
     }));
 }

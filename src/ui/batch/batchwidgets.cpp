@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velka::ui {
 
@@ -85,21 +85,13 @@ void TGapCheckBox::AttachToGap(int Gap, QWidget* Editor)
 {
     Editor->setParent(this);
     Editors_.emplace_back(Gap, Editor);
-    setMinimumHeight(std::max(minimumHeight(), Editor->sizeHint().height()));
-    WidenGaps();
+    updateGeometry();
     PlaceEditors();
 }
 
-void TGapCheckBox::resizeEvent(QResizeEvent* Event)
-{
-    QCheckBox::resizeEvent(Event);
-    PlaceEditors();
-}
-
-std::vector<std::pair<int, int>> TGapCheckBox::Gaps() const
+std::vector<std::pair<int, int>> TGapCheckBox::Gaps(const QString& Caption)
 {
     std::vector<std::pair<int, int>> Result;
-    const QString Caption = text();
     for (int I = 0; I < Caption.size();) {
         if (Caption[I] != QLatin1Char(' ')) {
             ++I;
@@ -108,48 +100,80 @@ std::vector<std::pair<int, int>> TGapCheckBox::Gaps() const
         int End = I;
         while (End < Caption.size() && Caption[End] == QLatin1Char(' '))
             ++End;
-        Result.emplace_back(I, End - I);
+        if (End - I >= 2)
+            Result.emplace_back(I, End - I);
         I = End;
     }
     return Result;
 }
 
-// Word spacing widens every blank alike, so the caption text stays exactly as given.
-void TGapCheckBox::WidenGaps()
+QString TGapCheckBox::ShownText() const
 {
-    const auto Runs = Gaps();
-    QFont Wider = font();
-    Wider.setWordSpacing(0);
-    const QFontMetrics Plain(Wider);
-    qreal Extra = 0;
-    for (const auto& [Gap, Editor] : Editors_) {
-        if (Gap < 0 || Gap >= int(Runs.size()))
-            continue;
-        const int Blanks = Runs[Gap].second;
-        const int Needed = Editor->sizeHint().width() + 8;
-        const int Have = Plain.horizontalAdvance(QString(Blanks, QLatin1Char(' ')));
-        if (Needed > Have)
-            Extra = std::max(Extra, qreal(Needed - Have) / Blanks);
+    QString Shown = text();
+    const auto Runs = Gaps(Shown);
+    const int Blank = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    // From the last gap back, so the earlier gaps keep their positions.
+    for (auto Gap = Runs.rbegin(); Gap != Runs.rend(); ++Gap) {
+        const int Index = int(Runs.rend() - Gap) - 1;
+        int Needed = 0;
+        for (const auto& [At, Editor] : Editors_)
+            if (At == Index)
+                Needed = std::max(Needed, (Editor->sizeHint().width() + 8 + Blank - 1) / Blank);
+        if (Needed > Gap->second)
+            Shown.insert(Gap->first, QString(Needed - Gap->second, QLatin1Char(' ')));
     }
-    Wider.setWordSpacing(std::ceil(Extra));
-    setFont(Wider);
-    updateGeometry();
+    return Shown;
+}
+
+QStyleOptionButton TGapCheckBox::ShownOption() const
+{
+    QStyleOptionButton Option;
+    initStyleOption(&Option);
+    Option.text = ShownText();
+    return Option;
+}
+
+QSize TGapCheckBox::sizeHint() const
+{
+    ensurePolished();
+    const QStyleOptionButton Option = ShownOption();
+    const QSize Text = style()->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, Option.text).size();
+    QSize Size = style()->sizeFromContents(QStyle::CT_CheckBox, &Option, Text, this);
+    for (const auto& [Gap, Editor] : Editors_)
+        Size.setHeight(std::max(Size.height(), Editor->sizeHint().height()));
+    return Size;
+}
+
+void TGapCheckBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter Painter(this);
+    Painter.drawControl(QStyle::CE_CheckBox, ShownOption());
+}
+
+bool TGapCheckBox::hitButton(const QPoint& Position) const
+{
+    const QStyleOptionButton Option = ShownOption();
+    return style()->subElementRect(QStyle::SE_CheckBoxClickRect, &Option, this).contains(Position);
+}
+
+void TGapCheckBox::resizeEvent(QResizeEvent* Event)
+{
+    QCheckBox::resizeEvent(Event);
+    PlaceEditors();
 }
 
 void TGapCheckBox::PlaceEditors()
 {
-    QStyleOptionButton Option;
-    initStyleOption(&Option);
+    const QStyleOptionButton Option = ShownOption();
     const QRect Contents = style()->subElementRect(QStyle::SE_CheckBoxContents, &Option, this);
     const QFontMetrics Metrics(font());
-    const QString Caption = text();
-    const auto Runs = Gaps();
+    const auto Runs = Gaps(Option.text);
     for (const auto& [Gap, Editor] : Editors_) {
         if (Gap < 0 || Gap >= int(Runs.size()))
             continue;
         const auto [Start, Length] = Runs[Gap];
-        const int Left = Contents.left() + Metrics.horizontalAdvance(Caption.left(Start));
-        const int Width = Metrics.horizontalAdvance(Caption.mid(Start, Length));
+        const int Left = Contents.left() + Metrics.horizontalAdvance(Option.text.left(Start));
+        const int Width = Metrics.horizontalAdvance(Option.text.mid(Start, Length));
         const int Height = Editor->sizeHint().height();
         Editor->setGeometry(Left + 4, (height() - Height) / 2, Width - 8, Height);
     }

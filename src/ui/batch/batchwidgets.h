@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QString>
+#include <QStyleOptionButton>
 
 #include <utility>
 #include <vector>
@@ -38,21 +39,30 @@ QProgressBar* MakeProgressBar(const QString& ObjectName, QWidget* Parent);
 void SetProgress(QProgressBar* Bar, int Current, int Total);
 
 // A check box whose caption holds runs of blanks with editors laid over them, so the caption
-// reads as a sentence around the editors. The blanks are widened until each editor fits.
+// reads as a sentence around the editors. A run of two or more blanks is a gap (one blank only
+// separates words). Each gap is shown wide enough for its editor; text() stays the caption as
+// given, in any language.
 class TGapCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     TGapCheckBox(const QString& ObjectName, const QString& Caption, QWidget* Parent = nullptr);
-    // Lays Editor (made a child of this box) over the Gap-th run of blanks (0-based).
+    // Lays Editor (made a child of this box) over the Gap-th gap (0-based).
     void AttachToGap(int Gap, QWidget* Editor);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    bool hitButton(const QPoint& Position) const override;
 
 private:
-    // Start and length of every run of blanks in the caption.
-    std::vector<std::pair<int, int>> Gaps() const;
-    void WidenGaps();
+    // Start and length of every gap of Caption.
+    static std::vector<std::pair<int, int>> Gaps(const QString& Caption);
+    // The caption as shown: each gap with an editor holds enough blanks for it.
+    QString ShownText() const;
+    QStyleOptionButton ShownOption() const;
     void PlaceEditors();
 
     std::vector<std::pair<int, QWidget*>> Editors_;

@@ -9,7 +9,9 @@
 #include "ui/main/radiogroup.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +27,6 @@
 namespace velka::ui {
 
 namespace {
-
-const QString FolderTitle = QStringLiteral("浏览文件夹");
 
 QString SourceFilter(uint8_t SourceKind)
 {
@@ -62,7 +62,7 @@ QString FailureReason(const TConvertFileResult& File)
 {
     if (!File.Error.isEmpty())
         return File.Error;
-    return QStringLiteral("%1 张图片无法读取，已作为空图片写入").arg(File.DamagedImages.size());
+    return TfrmConvertDlg::tr("%1 张图片无法读取，已作为空图片写入").arg(File.DamagedImages.size());
 }
 
 }  // namespace
@@ -70,14 +70,13 @@ QString FailureReason(const TConvertFileResult& File)
 TfrmConvertDlg::TfrmConvertDlg(QWidget* Parent) : TBatchDialog(Parent)
 {
     setObjectName(QStringLiteral("frmConvertDlg"));
-    setWindowTitle(QStringLiteral("素材批量转换工具"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     BuildControls();
+    RetranslateUi();
 
     RadioGroupFormat->SetItemIndex(0);
     RadioGroupFormatClick();
-    CheckBox1Click();
 
     connect(CheckBox1, &QCheckBox::toggled, this, &TfrmConvertDlg::CheckBox1Click);
     connect(RadioGroupFormat, &TRadioGroup::ItemIndexChanged, this, &TfrmConvertDlg::RadioGroupFormatClick);
@@ -97,7 +96,7 @@ void TfrmConvertDlg::BuildControls()
     auto* Main = new QVBoxLayout(this);
     Main->setSizeConstraint(QLayout::SetFixedSize);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("批量转换"), this);
+    CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Main->addWidget(CheckBox1);
 
@@ -106,10 +105,6 @@ void TfrmConvertDlg::BuildControls()
     RzLabel->setObjectName(QStringLiteral("RzLabel"));
     RzLabel1 = new QLabel(this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    // Wide enough for the longer folder-mode captions, so switching modes moves nothing.
-    const int LabelWidth = RzLabel->fontMetrics().horizontalAdvance(QStringLiteral("旧文件目录:")) + 8;
-    RzLabel->setMinimumWidth(LabelWidth);
-    RzLabel1->setMinimumWidth(LabelWidth);
     const TButtonEdit Source = MakeButtonEdit(QStringLiteral("EditFileDir"), this);
     const TButtonEdit Target = MakeButtonEdit(QStringLiteral("EditSaveDir"), this);
     EditFileDir = Source.Edit;
@@ -131,18 +126,13 @@ void TfrmConvertDlg::BuildControls()
     Memo1->setFixedSize(520, 180);
     Main->addWidget(Memo1);
 
-    RadioGroupFormat = new TRadioGroup(QStringLiteral("格式转换设置"),
-                                       {QStringLiteral("WIL 转 DATA"), QStringLiteral("WIL 转 WZL"),
-                                        QStringLiteral("WZL 转 DATA"), QStringLiteral("WIS 转 DATA"),
-                                        QStringLiteral("WIS 转 WZL")},
-                                       this, 2);
+    RadioGroupFormat = new TRadioGroup(QString(), QStringList(ConversionCount, QString()), this, 2);
     RadioGroupFormat->setObjectName(QStringLiteral("RadioGroupFormat"));
     Main->addWidget(RadioGroupFormat);
 
     const TOkCancelButtons Buttons = AddRunButtonRow(*this, *Main);
     BitBtnOK = Buttons.Ok;
     BitBtnClose = Buttons.Cancel;
-    BitBtnOK->setText(QStringLiteral("转换"));
     BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     BitBtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
@@ -155,8 +145,37 @@ void TfrmConvertDlg::BuildControls()
 
     OpenDialog = MakeFileDialog(QStringLiteral("OpenDialog"), false, this);
     SaveDialog = MakeFileDialog(QStringLiteral("SaveDialog"), true, this);
-    SaveDialog->setWindowTitle(QStringLiteral("创建Data文件"));
     SaveDialog->setDefaultSuffix(QStringLiteral("Data"));
+}
+
+void TfrmConvertDlg::RetranslateUi()
+{
+    setWindowTitle(tr("素材批量转换工具"));
+    CheckBox1->setText(tr("批量转换"));
+    // Wide enough for the longer folder-mode captions, so switching modes moves nothing.
+    const QFontMetrics Metrics = RzLabel->fontMetrics();
+    int LabelWidth = 0;
+    for (const QString& Caption : {tr("旧文件目录:"), tr("旧文件:"), tr("新文件目录:"), tr("新文件:")})
+        LabelWidth = std::max(LabelWidth, Metrics.horizontalAdvance(Caption) + 8);
+    RzLabel->setMinimumWidth(LabelWidth);
+    RzLabel1->setMinimumWidth(LabelWidth);
+    CheckBox1Click();
+    static const char* const Conversions[ConversionCount] = {
+        QT_TR_NOOP("WIL 转 DATA"), QT_TR_NOOP("WIL 转 WZL"), QT_TR_NOOP("WZL 转 DATA"),
+        QT_TR_NOOP("WIS 转 DATA"), QT_TR_NOOP("WIS 转 WZL"),
+    };
+    QStringList Items;
+    for (const char* Conversion : Conversions) Items.append(tr(Conversion));
+    RadioGroupFormat->SetTexts(tr("格式转换设置"), Items);
+    BitBtnOK->setText(tr("转换"));
+    BitBtnClose->setText(CancelCaption());
+    SaveDialog->setWindowTitle(tr("创建Data文件"));
+}
+
+void TfrmConvertDlg::changeEvent(QEvent* Event)
+{
+    TBatchDialog::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange) RetranslateUi();
 }
 
 void TfrmConvertDlg::ShowConvertDialog()
@@ -176,8 +195,8 @@ void TfrmConvertDlg::RadioGroupFormatClick()
 void TfrmConvertDlg::CheckBox1Click()
 {
     const bool FolderMode = CheckBox1->isChecked();
-    RzLabel->setText(FolderMode ? QStringLiteral("旧文件目录:") : QStringLiteral("旧文件:"));
-    RzLabel1->setText(FolderMode ? QStringLiteral("新文件目录:") : QStringLiteral("新文件:"));
+    RzLabel->setText(FolderMode ? tr("旧文件目录:") : tr("旧文件:"));
+    RzLabel1->setText(FolderMode ? tr("新文件目录:") : tr("新文件:"));
 }
 
 QString TfrmConvertDlg::TargetExtension() const { return ExtensionOf(TLibraryKind(TargetKind_)); }
@@ -193,7 +212,7 @@ void TfrmConvertDlg::ListSourceFiles(const QString& Folder)
 bool TfrmConvertDlg::BrowseFolderInto(QLineEdit* Edit)
 {
     QString Folder;
-    if (!SelectFolder(FolderTitle, Folder, this))
+    if (!SelectFolder(tr("浏览文件夹"), Folder, this))
         return false;
     Edit->setText(WithTrailingSeparator(Folder));
     return true;
@@ -233,7 +252,7 @@ TConverterCallbacks TfrmConvertDlg::Callbacks()
     Result.ImageProgress = Worker->ProgressTo(TBatchJob::ImageBar);
     Result.FileProgress = Worker->ProgressTo(TBatchJob::FileBar);
     Result.ConfirmOverwrite = [this, Worker](const QString&) {
-        return Worker->Ask([this] { return AskOkCancel(this, QStringLiteral("文件已经存在，是否覆盖原文件？")); });
+        return Worker->Ask([this] { return AskOkCancel(this, tr("文件已经存在，是否覆盖原文件？")); });
     };
     Result.Log = [Worker](const QString& Line) { Worker->ReportLog(Line); };
     return Result;
@@ -246,7 +265,7 @@ void TfrmConvertDlg::BitBtnOKClick()
     const QString Source = TrimBlanks(EditFileDir->text());
     const QString Target = TrimBlanks(EditSaveDir->text());
     if (Source.compare(Target, Qt::CaseInsensitive) == 0) {
-        ShowMessage(this, QStringLiteral("转换路径或文件名不能相同 ！！！"));
+        ShowMessage(this, tr("转换路径或文件名不能相同 ！！！"));
         return;
     }
     Result_.reset();
@@ -276,26 +295,26 @@ void TfrmConvertDlg::RunFinishedWith(const std::optional<TConvertFolderResult>& 
         for (const TConvertFileResult& File : Result->Files)
             if (File.Status == TConvertFileResult::TStatus::Converted)
                 WrittenTargets_.append(File.Target);
-    const QString Outcome = Result ? ConvertOutcomeText(*Result) : AbortedText(QStringLiteral("转换失败 ！！！"));
+    const QString Outcome = Result ? ConvertOutcomeText(*Result) : AbortedText(tr("转换失败 ！！！"));
     EndRun(Outcome, false);
 }
 
 QString ConvertOutcomeText(const TConvertFolderResult& Result)
 {
     if (Result.Files.empty())
-        return QStringLiteral("没有找到要转换的文件 ！！！");
+        return TfrmConvertDlg::tr("没有找到要转换的文件 ！！！");
     const auto FailedCount = std::count_if(Result.Files.begin(), Result.Files.end(), Failed);
     const bool AllDeclined = std::all_of(Result.Files.begin(), Result.Files.end(), [](const TConvertFileResult& File) {
         return File.Status == TConvertFileResult::TStatus::Declined;
     });
     // Nothing was converted, so it is no success; declining was the user's choice, no failure.
     if (AllDeclined)
-        return QStringLiteral("目标文件已存在，未转换");
+        return TfrmConvertDlg::tr("目标文件已存在，未转换");
     if (FailedCount == 0)
-        return QStringLiteral("转换成功 ！！！");
+        return TfrmConvertDlg::tr("转换成功 ！！！");
     if (Result.Files.size() == 1)
-        return QStringLiteral("转换失败 ！！！\n%1").arg(FailureReason(Result.Files.front()));
-    return QStringLiteral("转换失败: %1 个文件中有 %2 个没有转换成功，详见日志 ！！！")
+        return TfrmConvertDlg::tr("转换失败 ！！！\n%1").arg(FailureReason(Result.Files.front()));
+    return TfrmConvertDlg::tr("转换失败: %1 个文件中有 %2 个没有转换成功，详见日志 ！！！")
         .arg(Result.Files.size())
         .arg(FailedCount);
 }

@@ -44,8 +44,13 @@ public:
     void EditSaveDirButtonClick();
     void BitBtnOKClick();
 
+protected:
+    void changeEvent(QEvent* Event) override;
+
 private:
     void BuildControls();
+    // Every text of the dialog in the current language (it outlives a change of language).
+    void RetranslateUi();
     void RunFinishedWith(const std::optional<TConvertFolderResult>& Result);
     // Folder mode: the chosen folder, with its separator, replaces Edit's text.
     bool BrowseFolderInto(QLineEdit* Edit);

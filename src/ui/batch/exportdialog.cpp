@@ -28,7 +28,7 @@ constexpr int ListedFailures = 10;
 TuFrmExport::TuFrmExport(QWidget* Parent) : TBatchDialog(Parent)
 {
     setObjectName(QStringLiteral("uFrmExport"));
-    setWindowTitle(QStringLiteral("批量导出图片"));
+    setWindowTitle(tr("批量导出图片"));
     BuildControls();
 
     connect(EditFileDirButton, &QToolButton::clicked, this, &TuFrmExport::EditFileDirPropertiesButtonClick);
@@ -44,18 +44,18 @@ void TuFrmExport::BuildControls()
     auto* Main = new QVBoxLayout(this);
     Main->setSizeConstraint(QLayout::SetFixedSize);
 
-    const TButtonEdit Folder = MakePictureFolderRow(QStringLiteral("图片文件夹:"), this);
+    const TButtonEdit Folder = MakePictureFolderRow(tr("图片文件夹:"), this);
     EditFileDir = Folder.Edit;
     EditFileDirButton = Folder.Button;
     Main->addLayout(Folder.Row);
 
-    auto* Numbers = new QGroupBox(QStringLiteral("图片编号"), this);
+    auto* Numbers = new QGroupBox(tr("图片编号"), this);
     auto* NumberRow = new QHBoxLayout(Numbers);
     EditX = MakeNumberEdit(QStringLiteral("EditX"), Numbers);
     EditY = MakeNumberEdit(QStringLiteral("EditY"), Numbers);
-    auto* FirstLabel = new QLabel(QStringLiteral("起始编号:"), Numbers);
+    auto* FirstLabel = new QLabel(tr("起始编号:"), Numbers);
     FirstLabel->setBuddy(EditX);
-    auto* LastLabel = new QLabel(QStringLiteral("结束编号:"), Numbers);
+    auto* LastLabel = new QLabel(tr("结束编号:"), Numbers);
     LastLabel->setBuddy(EditY);
     NumberRow->addWidget(FirstLabel);
     NumberRow->addWidget(EditX);
@@ -75,7 +75,7 @@ void TuFrmExport::BuildControls()
 
 void TuFrmExport::EditFileDirPropertiesButtonClick()
 {
-    const QString Folder = BrowseForFolder(this, QStringLiteral("请选择保存文件夹"));
+    const QString Folder = BrowseForFolder(this, tr("请选择保存文件夹"));
     if (!Folder.isEmpty())
         EditFileDir->setText(Folder);
 }
@@ -102,7 +102,7 @@ void TuFrmExport::BitBtnOKClick()
 
 void TuFrmExport::RunFinishedWith(const std::optional<TBatchExportResult>& Result)
 {
-    const QString Outcome = Result ? ExportOutcomeText(*Result) : AbortedText(QStringLiteral("图片导出失败 ！！！"));
+    const QString Outcome = Result ? ExportOutcomeText(*Result) : AbortedText(tr("图片导出失败 ！！！"));
     EndRun(Outcome, Result && Result->Ok());
 }
 
@@ -111,17 +111,17 @@ QString ExportOutcomeText(const TBatchExportResult& Result)
     using TStatus = TBatchExportResult::TStatus;
     switch (Result.Status) {
     case TStatus::Exported:
-        return QStringLiteral("图片导出成功 ！！！");
+        return TuFrmExport::tr("图片导出成功 ！！！");
     case TStatus::InvalidRange:
-        return QStringLiteral("图片编号范围无效，没有导出任何图片 ！！！");
+        return TuFrmExport::tr("图片编号范围无效，没有导出任何图片 ！！！");
     case TStatus::FolderError:
-        return QStringLiteral("无法创建图片文件夹，没有导出任何图片 ！！！\n%1").arg(Result.Error);
+        return TuFrmExport::tr("无法创建图片文件夹，没有导出任何图片 ！！！\n%1").arg(Result.Error);
     case TStatus::Stopped:
     case TStatus::Incomplete:
         break;
     }
     const int Failed = int(Result.Failures.size());
-    QString Text = QStringLiteral("图片导出失败: %1 张图片中有 %2 张没有导出 ！！！")
+    QString Text = TuFrmExport::tr("图片导出失败: %1 张图片中有 %2 张没有导出 ！！！")
                        .arg(Result.Total)
                        .arg(Failed ? Failed : Result.Total - Result.Written);
     for (int I = 0; I < Failed && I < ListedFailures; ++I) {

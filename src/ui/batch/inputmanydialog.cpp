@@ -30,7 +30,7 @@ QSpinBox* MakeCountSpin(const QString& ObjectName) { return RightAlignedSpin(Obj
 TuFrmInputMany::TuFrmInputMany(QWidget* Parent) : TBatchDialog(Parent)
 {
     setObjectName(QStringLiteral("uFrmInputMany"));
-    setWindowTitle(QStringLiteral("批量导入图片"));
+    setWindowTitle(tr("批量导入图片"));
     BuildControls();
 
     RadioGroup1->SetItemIndex(0);
@@ -53,40 +53,34 @@ void TuFrmInputMany::BuildControls()
     auto* Main = new QVBoxLayout(this);
     Main->setSizeConstraint(QLayout::SetFixedSize);
 
-    RadioGroup1 = new TRadioGroup(QStringLiteral("导入内容"),
-                                  {QStringLiteral("图片和坐标"), QStringLiteral("图片"), QStringLiteral("坐标"),
-                                   QStringLiteral("空图片")},
-                                  this, 4);
+    RadioGroup1 = new TRadioGroup(tr("导入内容"), {tr("图片和坐标"), tr("图片"), tr("坐标"), tr("空图片")}, this, 4);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     Main->addWidget(RadioGroup1);
 
-    const TButtonEdit Folder = MakePictureFolderRow(QStringLiteral("图片位置:"), this);
+    const TButtonEdit Folder = MakePictureFolderRow(tr("图片位置:"), this);
     EditFileDir = Folder.Edit;
     EditFileDirButton = Folder.Button;
     Main->addLayout(Folder.Row);
 
-    const TEditPairGroup Numbers = MakeEditPairGroup(QStringLiteral("图片索引号"), QStringLiteral("起始编号:"),
-                                                     QStringLiteral("结束编号:"), QString(), this);
+    const TEditPairGroup Numbers =
+        MakeEditPairGroup(tr("图片索引号"), tr("起始编号:"), tr("结束编号:"), QString(), this);
     EditX = Numbers.EditX;
     EditY = Numbers.EditY;
     EditX->setFixedWidth(NumberEditWidth);
     EditY->setFixedWidth(NumberEditWidth);
-    RadioGroup3 = new TRadioGroup(QStringLiteral("导入方式"),
-                                  {QStringLiteral("从末尾添加"), QStringLiteral("按编号插入"),
-                                   QStringLiteral("按编号覆盖")},
-                                  this);
+    RadioGroup3 = new TRadioGroup(tr("导入方式"), {tr("从末尾添加"), tr("按编号插入"), tr("按编号覆盖")}, this);
     RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
     auto* NumbersAndMode = new QHBoxLayout;
     NumbersAndMode->addWidget(Numbers.Group, 1);
     NumbersAndMode->addWidget(RadioGroup3, 1);
     Main->addLayout(NumbersAndMode);
 
-    auto* OffsetSource = new QGroupBox(QStringLiteral("坐标获得方式"), this);
+    auto* OffsetSource = new QGroupBox(tr("坐标获得方式"), this);
     auto* OffsetRow = new QHBoxLayout(OffsetSource);
-    RadioButton1 = new QRadioButton(QStringLiteral("同名坐标文件"), OffsetSource);
+    RadioButton1 = new QRadioButton(tr("同名坐标文件"), OffsetSource);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("相同坐标"), OffsetSource);
+    RadioButton2 = new QRadioButton(tr("相同坐标"), OffsetSource);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     EditXY = new QLineEdit(QStringLiteral("0,0"), OffsetSource);
     EditXY->setObjectName(QStringLiteral("EditXY"));
@@ -98,14 +92,15 @@ void TuFrmInputMany::BuildControls()
     OffsetRow->addStretch(1);
     Main->addWidget(OffsetSource);
 
-    auto* Extras = new QGroupBox(QStringLiteral("附加"), this);
+    auto* Extras = new QGroupBox(tr("附加"), this);
     auto* ExtraColumn = new QVBoxLayout(Extras);
-    CheckBoxEmpty1X1 = new QCheckBox(
-        QStringLiteral("1X1尺寸黑底图片以空图片处理（其他工具可能会将空图导出为1X1尺寸的黑底图片）"), Extras);
+    CheckBoxEmpty1X1 =
+        new QCheckBox(tr("1X1尺寸黑底图片以空图片处理（其他工具可能会将空图导出为1X1尺寸的黑底图片）"), Extras);
     CheckBoxEmpty1X1->setObjectName(QStringLiteral("CheckBoxEmpty1X1"));
     CheckBoxEmpty1X1->setChecked(true);
-    CheckBoxInputEmpty = new TGapCheckBox(QStringLiteral("CheckBoxInputEmpty"),
-                                          QStringLiteral("每隔            张图插入            张空图"), Extras);
+    // The runs of blanks are where the two counts go; a translation keeps two such runs.
+    CheckBoxInputEmpty =
+        new TGapCheckBox(QStringLiteral("CheckBoxInputEmpty"), tr("每隔            张图插入            张空图"), Extras);
     EditSkipNum = MakeCountSpin(QStringLiteral("EditSkipNum"));
     EditAddNum = MakeCountSpin(QStringLiteral("EditAddNum"));
     CheckBoxInputEmpty->AttachToGap(0, EditSkipNum);
@@ -124,7 +119,7 @@ void TuFrmInputMany::BuildControls()
 
 void TuFrmInputMany::EditFileDirPropertiesButtonClick()
 {
-    const QString Folder = PickFolder(this, QStringLiteral("浏览文件夹"));
+    const QString Folder = PickFolder(this, tr("浏览文件夹"));
     if (!Folder.isEmpty())
         EditFileDir->setText(Folder);
 }
@@ -187,7 +182,7 @@ void TuFrmInputMany::BitBtnOKClick()
 
 void TuFrmInputMany::RunFinishedWith(const std::optional<TBatchImportResult>& Result)
 {
-    const QString Outcome = Result ? ImportOutcomeText(*Result) : AbortedText(QStringLiteral("图片导入失败 ！！！"));
+    const QString Outcome = Result ? ImportOutcomeText(*Result) : AbortedText(tr("图片导入失败 ！！！"));
     EndRun(Outcome, Result && Result->Ok());
 }
 
@@ -196,7 +191,7 @@ namespace {
 QString UndecodableText(const QStringList& Pictures)
 {
     if (Pictures.isEmpty()) return {};
-    return QStringLiteral("以下 %1 张图片无法解码，已作为空图片导入：\n").arg(Pictures.size()) +
+    return TuFrmInputMany::tr("以下 %1 张图片无法解码，已作为空图片导入：\n").arg(Pictures.size()) +
            Pictures.join(QLatin1Char('\n'));
 }
 
@@ -213,18 +208,18 @@ QString ImportOutcomeText(const TBatchImportResult& Result)
 {
     const QString Converted = ConvertedPngText(Result.ConvertedPng);
     if (Result.Clean())
-        return QStringLiteral("图片导入成功 ！！！") + Converted;
+        return TuFrmInputMany::tr("图片导入成功 ！！！") + Converted;
     if (Result.Ok())
-        return QStringLiteral("图片导入完成，但有图片无法解码 ！！！\n") + UndecodableText(Result.Undecodable) + Converted;
-    QString Text = QStringLiteral("图片导入失败 ！！！\n");
+        return TuFrmInputMany::tr("图片导入完成，但有图片无法解码 ！！！\n") + UndecodableText(Result.Undecodable) + Converted;
+    QString Text = TuFrmInputMany::tr("图片导入失败 ！！！\n");
     if (!Result.Undecodable.isEmpty()) Text += UndecodableText(Result.Undecodable) + QLatin1Char('\n');
     if (!Result.FailedPicture.isEmpty())
-        Text += QStringLiteral("第 %1 张图片无法导入: %2\n").arg(Result.FailedIndex + 1).arg(Result.FailedPicture);
+        Text += TuFrmInputMany::tr("第 %1 张图片无法导入: %2\n").arg(Result.FailedIndex + 1).arg(Result.FailedPicture);
     if (!Result.Error.isEmpty())
-        Text += QStringLiteral("原因: %1\n").arg(Result.Error);
+        Text += TuFrmInputMany::tr("原因: %1\n").arg(Result.Error);
     if (!Result.Saved)
-        return Text + QStringLiteral("图片库没有保存，保持导入前的状态。");
-    return Text + QStringLiteral("在此之前的 %1 张已导入并保存。").arg(Result.Imported) + Converted;
+        return Text + TuFrmInputMany::tr("图片库没有保存，保持导入前的状态。");
+    return Text + TuFrmInputMany::tr("在此之前的 %1 张已导入并保存。").arg(Result.Imported) + Converted;
 }
 
 void RunBatchImport(TWMImages* Library, int StartNumber, QWidget* Parent)

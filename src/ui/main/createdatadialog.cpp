@@ -12,14 +12,13 @@ TuFrmCreateData::TuFrmCreateData(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("uFrmCreateData"));
     auto* Layout = new QVBoxLayout(this);
-    RadioGroup = new TRadioGroup(QStringLiteral("类型"),
-                                 {QStringLiteral(".Data(网络资源格式)"), QStringLiteral(".Wzl(新格式)")}, this);
+    RadioGroup = new TRadioGroup(tr("类型"), {tr(".Data(网络资源格式)"), tr(".Wzl(新格式)")}, this);
     RadioGroup->setObjectName(QStringLiteral("RadioGroup"));
     RadioGroup->SetItemIndex(Data);
     RadioGroup->setMinimumWidth(220);
     Layout->addWidget(RadioGroup);
     AddOkCancelRow(*this, *Layout);
-    FinishDialog(*this, QStringLiteral("新建"), SongTiFont());
+    FinishDialog(*this, tr("新建"), SongTiFont());
 }
 
 bool CreateDataDialog(QWidget* Parent, int& Kind)

@@ -24,13 +24,12 @@ TuFrmDelImages::TuFrmDelImages(QWidget* Parent) : TBusyDialog(Parent)
     auto* Layout = new QVBoxLayout(this);
     auto* Row = new QHBoxLayout;
 
-    const TEditPairGroup Numbers = MakeEditPairGroup(QStringLiteral("图片编号"), QStringLiteral("起始编号:"),
-                                                     QStringLiteral("结束编号:"), QString(), this);
+    const TEditPairGroup Numbers = MakeEditPairGroup(tr("图片编号"), tr("起始编号:"), tr("结束编号:"), QString(), this);
     EditX = Numbers.EditX;
     EditY = Numbers.EditY;
     Row->addWidget(Numbers.Group);
 
-    RadioGroup = new TRadioGroup(QStringLiteral("删除方式"), {QStringLiteral("彻地删除"), QStringLiteral("空图片替换")}, this);
+    RadioGroup = new TRadioGroup(tr("删除方式"), {tr("彻地删除"), tr("空图片替换")}, this);
     RadioGroup->setObjectName(QStringLiteral("RadioGroup"));
     RadioGroup->SetItemIndex(Delete);
     Row->addWidget(RadioGroup);
@@ -41,7 +40,7 @@ TuFrmDelImages::TuFrmDelImages(QWidget* Parent) : TBusyDialog(Parent)
     BitBtnClose = Buttons.Cancel;
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmDelImages::BitBtnOKClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmDelImages::BitBtnCloseClick);
-    FinishDialog(*this, QStringLiteral("删除图片"), SongTiFont());
+    FinishDialog(*this, tr("删除图片"), SongTiFont());
 }
 
 void TuFrmDelImages::BitBtnOKClick()
@@ -52,7 +51,7 @@ void TuFrmDelImages::BitBtnOKClick()
         DeleteRange();
     } catch (const std::exception& Error) {
         SetWorking(false);
-        ShowMessage(this, QStringLiteral("图片删除失败 ！！！") + QLatin1Char('\n') + QString::fromUtf8(Error.what()));
+        ShowMessage(this, tr("图片删除失败 ！！！") + QLatin1Char('\n') + QString::fromUtf8(Error.what()));
         return;
     }
     SetWorking(false);
@@ -70,9 +69,9 @@ void TuFrmDelImages::DeleteRange()
                                                        : Images->DeleteImages(Range->First, Range->Last);
     if (Done) {
         Images->Save();
-        ShowMessage(this, QStringLiteral("图片删除成功 ！！！"));
+        ShowMessage(this, tr("图片删除成功 ！！！"));
     } else {
-        ShowMessage(this, QStringLiteral("图片删除失败 ！！！"));
+        ShowMessage(this, tr("图片删除失败 ！！！"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main/dialogparts.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFont>
 #include <QFormLayout>
@@ -52,13 +53,17 @@ TEditPairGroup MakeEditPairGroup(const QString& Caption, const QString& XLabel, 
     return Result;
 }
 
+QString OkCaption() { return QCoreApplication::translate("velka::ui::DialogParts", "确定"); }
+
+QString CancelCaption() { return QCoreApplication::translate("velka::ui::DialogParts", "取消"); }
+
 TOkCancelButtons AddOkCancelRow(QDialog& Dialog, QBoxLayout& Layout, bool ConnectToDialog, bool OkIsDefault)
 {
     TOkCancelButtons Buttons;
     auto* Row = new QHBoxLayout;
     Row->addStretch(1);
-    Buttons.Ok = new QPushButton(QStringLiteral("确定"), &Dialog);
-    Buttons.Cancel = new QPushButton(QStringLiteral("取消"), &Dialog);
+    Buttons.Ok = new QPushButton(OkCaption(), &Dialog);
+    Buttons.Cancel = new QPushButton(CancelCaption(), &Dialog);
     Row->addWidget(Buttons.Ok);
     Row->addWidget(Buttons.Cancel);
     Layout.addLayout(Row);

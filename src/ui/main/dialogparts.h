@@ -32,6 +32,10 @@ struct TEditPairGroup {
 TEditPairGroup MakeEditPairGroup(const QString& Caption, const QString& XLabel, const QString& YLabel,
                                  const QString& Text, QWidget* Parent);
 
+// The captions "确定" and "取消" in the current language.
+QString OkCaption();
+QString CancelCaption();
+
 struct TOkCancelButtons {
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;

@@ -19,21 +19,19 @@ TuFrmImgInput::TuFrmImgInput(QWidget* Parent) : QDialog(Parent)
     auto* Row = new QHBoxLayout;
 
     const TEditPairGroup Offsets =
-        MakeEditPairGroup(QStringLiteral("坐标"), QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("0"), this);
+        MakeEditPairGroup(tr("坐标"), QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("0"), this);
     EditX = Offsets.EditX;
     EditY = Offsets.EditY;
     Row->addWidget(Offsets.Group);
 
-    cxRadioGroup1 = new TRadioGroup(QStringLiteral("导入方式"),
-                                    {QStringLiteral("覆盖图片"), QStringLiteral("插入图片"), QStringLiteral("添加到末尾")},
-                                    this);
+    cxRadioGroup1 = new TRadioGroup(tr("导入方式"), {tr("覆盖图片"), tr("插入图片"), tr("添加到末尾")}, this);
     cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
     cxRadioGroup1->SetItemIndex(Append);
     Row->addWidget(cxRadioGroup1);
 
     Layout->addLayout(Row);
     AddOkCancelRow(*this, *Layout);
-    FinishDialog(*this, QStringLiteral("图片导入"), SongTiFont());
+    FinishDialog(*this, tr("图片导入"), SongTiFont());
 }
 
 bool ImageInputDialog(QWidget* Parent, int& X, int& Y, int& Mode)

@@ -1,5 +1,7 @@
 #include "ui/main/messagebox.h"
 
+#include <QCoreApplication>
+
 namespace velka::ui {
 
 namespace {
@@ -12,7 +14,9 @@ MessageSeam& Seam()
 
 }  // namespace
 
-QString MessageCaption() { return QStringLiteral("提示信息"); }
+QString MessageCaption() { return QCoreApplication::translate("velka::ui::MessageBox", "提示信息"); }
+
+QString UnknownFailureText() { return QCoreApplication::translate("velka::ui::MessageBox", "未知错误"); }
 
 void ShowMessage(QWidget* Parent, const QString& Text)
 {

@@ -13,6 +13,8 @@ namespace velka::ui {
 
 // The caption of every message box of the editor.
 QString MessageCaption();
+// The reason shown for a failure that carries no text of its own.
+QString UnknownFailureText();
 
 // An OK message box with the question-mark icon.
 void ShowMessage(QWidget* Parent, const QString& Text);

@@ -49,9 +49,11 @@ TDataEncForm::TDataEncForm(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DataEncForm"));
     auto* Layout = new QVBoxLayout(this);
-    LabelCaption = new QLabel(QStringLiteral("请输入密码："), this);
+    LabelCaption = new QLabel(tr("请输入密码："), this);
     LabelCaption->setObjectName(QStringLiteral("LabelCaption"));
     LabelCaption->setFixedWidth(185);
+    // A longer prompt (in another language) wraps rather than being cut off.
+    LabelCaption->setWordWrap(true);
     Layout->addWidget(LabelCaption);
 
     EditPwd = new QLineEdit(this);
@@ -65,7 +67,7 @@ TDataEncForm::TDataEncForm(QWidget* Parent) : QDialog(Parent)
     BtnCancel = Buttons.Cancel;
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    FinishDialog(*this, QStringLiteral("素材加密"), TahomaFont());
+    FinishDialog(*this, tr("素材加密"), TahomaFont());
 }
 
 void TDataEncForm::showEvent(QShowEvent* Event)

@@ -16,11 +16,13 @@
 #include "ui/main/filedialogs.h"
 #include "ui/main/fonts.h"
 #include "ui/main/imageinputdialog.h"
+#include "ui/main/language.h"
 #include "ui/main/messagebox.h"
 #include "ui/main/passworddialog.h"
 #include "ui/main/previewpane.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -60,14 +63,20 @@ bool RunFileDialog(QWidget* Parent, TFileDialogSettings& Settings)
     return !Settings.FileName.isEmpty();
 }
 
-QAction* ToolButton(QToolBar* Bar, const QString& Name, const QString& Caption, bool Enabled)
+// Its caption comes with RetranslateUi.
+QAction* ToolButton(QToolBar* Bar, const QString& Name, bool Enabled)
 {
-    QAction* Action = Bar->addAction(Caption);
+    QAction* Action = Bar->addAction(QString());
     Action->setObjectName(Name);
-    Action->setToolTip(Caption);
     Action->setEnabled(Enabled);
     return Action;
 }
+
+// Each language is named in itself, and the menu in both, so that whoever cannot read the
+// window's language still finds the way back.
+const QString LanguageMenuCaption = QStringLiteral("语言 / Language");
+const QString ChineseName = QStringLiteral("中文");
+const QString EnglishName = QStringLiteral("English");
 
 }  // namespace
 
@@ -95,13 +104,13 @@ TPixlookerRunners DefaultRunners()
 TuPixlooker::TuPixlooker(QWidget* Parent) : QMainWindow(Parent), Runners(DefaultRunners())
 {
     setObjectName(QStringLiteral("uPixlooker"));
-    setWindowTitle(QStringLiteral("QuellVelka2Velka资源编辑器"));
     setFont(SongTiFont());
     BuildToolBar();
     BuildDocks();
     BuildStatusBar();
     BuildDialogs();
     BuildBackgrounds();
+    RetranslateUi();
     UpdateButtons();
     resize(ClientWidth, ClientHeight);
     resizeDocks({DockImageList, DockPreview}, {1008, 358}, Qt::Horizontal);
@@ -119,7 +128,7 @@ TuPixlooker::~TuPixlooker() = default;
 
 void TuPixlooker::BuildToolBar()
 {
-    ToolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
@@ -127,29 +136,30 @@ void TuPixlooker::BuildToolBar()
     ToolBar->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
-    BtnOpen = ToolButton(ToolBar, QStringLiteral("BtnOpen"), QStringLiteral("打开文件"), true);
-    BtnNew = ToolButton(ToolBar, QStringLiteral("BtnNew"), QStringLiteral("新建文件"), true);
+    BtnOpen = ToolButton(ToolBar, QStringLiteral("BtnOpen"), true);
+    BtnNew = ToolButton(ToolBar, QStringLiteral("BtnNew"), true);
     ToolBar->addSeparator();
-    BtnImport = ToolButton(ToolBar, QStringLiteral("BtnImport"), QStringLiteral("导入图片"), false);
-    BtnExport = ToolButton(ToolBar, QStringLiteral("BtnExport"), QStringLiteral("导出图片"), false);
+    BtnImport = ToolButton(ToolBar, QStringLiteral("BtnImport"), false);
+    BtnExport = ToolButton(ToolBar, QStringLiteral("BtnExport"), false);
     ToolBar->addSeparator();
-    BtnImportMore = ToolButton(ToolBar, QStringLiteral("BtnImportMore"), QStringLiteral("批量导入"), false);
-    BtnExportMore = ToolButton(ToolBar, QStringLiteral("BtnExportMore"), QStringLiteral("批量导出"), false);
-    BtnSave = ToolButton(ToolBar, QStringLiteral("BtnSave"), QStringLiteral("批量转换"), true);
+    BtnImportMore = ToolButton(ToolBar, QStringLiteral("BtnImportMore"), false);
+    BtnExportMore = ToolButton(ToolBar, QStringLiteral("BtnExportMore"), false);
+    BtnSave = ToolButton(ToolBar, QStringLiteral("BtnSave"), true);
     ToolBar->addSeparator();
-    BtnImportSheet = ToolButton(ToolBar, QStringLiteral("BtnImportSheet"), tr("导入图集"), false);
-    BtnExportSheet = ToolButton(ToolBar, QStringLiteral("BtnExportSheet"), tr("导出图集"), false);
+    BtnImportSheet = ToolButton(ToolBar, QStringLiteral("BtnImportSheet"), false);
+    BtnExportSheet = ToolButton(ToolBar, QStringLiteral("BtnExportSheet"), false);
     ToolBar->addSeparator();
-    BtnDelete = ToolButton(ToolBar, QStringLiteral("BtnDelete"), QStringLiteral("删除图片"), false);
-    BtnOffset = ToolButton(ToolBar, QStringLiteral("BtnOffset"), QStringLiteral("设置坐标"), false);
+    BtnDelete = ToolButton(ToolBar, QStringLiteral("BtnDelete"), false);
+    BtnOffset = ToolButton(ToolBar, QStringLiteral("BtnOffset"), false);
     ToolBar->addSeparator();
-    BtnEncRes = ToolButton(ToolBar, QStringLiteral("BtnEncRes"), QStringLiteral("素材加密"), false);
-    cxDarkBG = new QCheckBox(QStringLiteral("深色背景"), ToolBar);
+    BtnEncRes = ToolButton(ToolBar, QStringLiteral("BtnEncRes"), false);
+    cxDarkBG = new QCheckBox(ToolBar);
     cxDarkBG->setObjectName(QStringLiteral("cxDarkBG"));
-    cxDarkBG->setToolTip(cxDarkBG->text());
     ToolBar->addWidget(cxDarkBG);
     ToolBar->addSeparator();
-    dxBarButton9 = ToolButton(ToolBar, QStringLiteral("dxBarButton9"), QStringLiteral("关闭"), true);
+    dxBarButton9 = ToolButton(ToolBar, QStringLiteral("dxBarButton9"), true);
+    ToolBar->addSeparator();
+    BuildLanguageMenu();
 
     connect(BtnOpen, &QAction::triggered, this, &TuPixlooker::BtnOpenClick);
     connect(BtnNew, &QAction::triggered, this, &TuPixlooker::BtnNewClick);
@@ -167,6 +177,31 @@ void TuPixlooker::BuildToolBar()
     connect(dxBarButton9, &QAction::triggered, this, &TuPixlooker::dxBarButton9Click);
 }
 
+void TuPixlooker::BuildLanguageMenu()
+{
+    BtnLanguage = new QToolButton(ToolBar);
+    BtnLanguage->setObjectName(QStringLiteral("BtnLanguage"));
+    BtnLanguage->setText(LanguageMenuCaption);
+    BtnLanguage->setToolTip(LanguageMenuCaption);
+    BtnLanguage->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtnLanguage->setPopupMode(QToolButton::InstantPopup);
+    auto* Menu = new QMenu(BtnLanguage);
+    Menu->setObjectName(QStringLiteral("MenuLanguage"));
+    auto* Choices = new QActionGroup(Menu);
+    LanguageChinese = Menu->addAction(ChineseName);
+    LanguageChinese->setObjectName(QStringLiteral("LanguageChinese"));
+    LanguageEnglish = Menu->addAction(EnglishName);
+    LanguageEnglish->setObjectName(QStringLiteral("LanguageEnglish"));
+    for (QAction* Choice : {LanguageChinese, LanguageEnglish}) {
+        Choice->setCheckable(true);
+        Choices->addAction(Choice);
+    }
+    BtnLanguage->setMenu(Menu);
+    ToolBar->addWidget(BtnLanguage);
+    connect(LanguageChinese, &QAction::triggered, this, [] { SwitchLanguage(TLanguage::Chinese); });
+    connect(LanguageEnglish, &QAction::triggered, this, [] { SwitchLanguage(TLanguage::English); });
+}
+
 void TuPixlooker::BuildDocks()
 {
     // The two panels share the window; the placeholder centre takes no room.
@@ -177,13 +212,13 @@ void TuPixlooker::BuildDocks()
     const auto Features =
         QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
 
-    DockImageList = new QDockWidget(QStringLiteral("图片列表"), this);
+    DockImageList = new QDockWidget(this);
     DockImageList->setObjectName(QStringLiteral("DockImageList"));
     DockImageList->setFeatures(Features);
     DockImageList->setWidget(BuildBrowserPanel());
     addDockWidget(Qt::LeftDockWidgetArea, DockImageList);
 
-    DockPreview = new QDockWidget(QStringLiteral("图像预览"), this);
+    DockPreview = new QDockWidget(this);
     DockPreview->setObjectName(QStringLiteral("DockPreview"));
     DockPreview->setFeatures(Features);
     DockPreview->setWidget(BuildPreviewPanel());
@@ -242,7 +277,7 @@ QWidget* TuPixlooker::BuildPreviewPanel()
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PopupMenu_Transparent = PopupMenu->addAction(QStringLiteral("透明显示"));
+    PopupMenu_Transparent = PopupMenu->addAction(QString());
     PopupMenu_Transparent->setObjectName(QStringLiteral("PopupMenu_Transparent"));
     PopupMenu_Transparent->setCheckable(true);
     Image->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -260,33 +295,85 @@ void TuPixlooker::BuildStatusBar()
     Bar->setFixedHeight(24);
     Bar->setSizeGripEnabled(false);
     setStatusBar(Bar);
-    const int Widths[4] = {100, 126, 350, 0};
     for (int I = 0; I < 4; ++I) {
         StatusPanels[I] = new QLabel(Bar);
         StatusPanels[I]->setObjectName(QStringLiteral("StatusPanel%1").arg(I));
         StatusPanels[I]->setFrameShape(QFrame::StyledPanel);
         StatusPanels[I]->setFrameShadow(QFrame::Sunken);
-        if (Widths[I] > 0) StatusPanels[I]->setFixedWidth(Widths[I]);
-        Bar->addWidget(StatusPanels[I], Widths[I] > 0 ? 0 : 1);
+        Bar->addWidget(StatusPanels[I], I == 3 ? 1 : 0);
     }
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
-    StatusPanels[0]->setText(QStringLiteral("版本: 2020.02.28"));
-    // The keyboard-state panel names Caps Lock, Num Lock, Scroll Lock and Insert.
     StatusPanels[1]->setAlignment(Qt::AlignCenter);
-    StatusPanels[1]->setText(QStringLiteral("大写 数字 滚动 改写"));
+}
+
+// The panels keep their widths of 100, 126 and 350 pixels unless a translation needs more.
+void TuPixlooker::FitStatusPanels()
+{
+    const int Widths[3] = {100, 126, 350};
+    for (int I = 0; I < 3; ++I) {
+        QLabel* Panel = StatusPanels[I];
+        const int Needed = Panel->fontMetrics().horizontalAdvance(Panel->text()) + 2 * Panel->frameWidth() + 8;
+        Panel->setFixedWidth(std::max(Widths[I], I == 2 ? 0 : Needed));
+    }
 }
 
 void TuPixlooker::BuildDialogs()
 {
-    OpenDialog = {QStringLiteral("OpenDialog"), TFileDialogSettings::TMode::Open,
-                  QStringLiteral("Velka图片资源文件|*.Data;*.Wil;*.Wis;*.wzl"), QString(), QString(), false, QString()};
+    OpenDialog = {QStringLiteral("OpenDialog"), TFileDialogSettings::TMode::Open, QString(), QString(), QString(),
+                  false, QString()};
     OPD1 = {QStringLiteral("OPD1"), TFileDialogSettings::TMode::Open,
             QStringLiteral("Bitmaps (*.bmp)|*.bmp|Png(*.png)|*.png|Jpg(jpg)|*.jpg"), QString(), QString(), false, QString()};
     SaveDialog1 = {QStringLiteral("SaveDialog1"), TFileDialogSettings::TMode::Save, QString(), QString(),
                    QStringLiteral("BMP"), false, QString()};
     // A new library replaces a file of the same name: the dialog asks first.
-    SaveDialog2 = {QStringLiteral("SaveDialog2"), TFileDialogSettings::TMode::Save, QString(),
-                   QStringLiteral("创建Data文件"), QString(), true, QString()};
+    SaveDialog2 = {QStringLiteral("SaveDialog2"), TFileDialogSettings::TMode::Save, QString(), QString(), QString(),
+                   true, QString()};
+}
+
+void TuPixlooker::RetranslateUi()
+{
+    ShowCaption();
+    ToolBar->setWindowTitle(tr("工具栏"));
+    const std::pair<QAction*, QString> Buttons[] = {
+        {BtnOpen, tr("打开文件")},      {BtnNew, tr("新建文件")},        {BtnImport, tr("导入图片")},
+        {BtnExport, tr("导出图片")},    {BtnImportMore, tr("批量导入")}, {BtnExportMore, tr("批量导出")},
+        {BtnSave, tr("批量转换")},      {BtnImportSheet, tr("导入图集")}, {BtnExportSheet, tr("导出图集")},
+        {BtnDelete, tr("删除图片")},    {BtnOffset, tr("设置坐标")},
+        {BtnEncRes, tr("素材加密")},    {dxBarButton9, tr("关闭")},
+    };
+    for (const auto& [Button, Caption] : Buttons) {
+        Button->setText(Caption);
+        Button->setToolTip(Caption);
+    }
+    cxDarkBG->setText(tr("深色背景"));
+    cxDarkBG->setToolTip(cxDarkBG->text());
+    const bool English = CurrentLanguage() == TLanguage::English;
+    LanguageChinese->setChecked(!English);
+    LanguageEnglish->setChecked(English);
+
+    DockImageList->setWindowTitle(tr("图片列表"));
+    DockPreview->setWindowTitle(tr("图像预览"));
+    PopupMenu_Transparent->setText(tr("透明显示"));
+    StatusPanels[0]->setText(tr("版本: 2020.02.28"));
+    // The keyboard-state panel names Caps Lock, Num Lock, Scroll Lock and Insert.
+    StatusPanels[1]->setText(tr("大写 数字 滚动 改写"));
+    FitStatusPanels();
+    OpenDialog.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data;*.Wil;*.Wis;*.wzl");
+    SaveDialog2.Title = tr("创建Data文件");
+}
+
+void TuPixlooker::ShowCaption()
+{
+    setWindowTitle(CaptionPath_.isEmpty() ? tr("QuellVelka2Velka资源编辑器") : tr("Velka资源文件-") + CaptionPath_);
+}
+
+void TuPixlooker::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() != QEvent::LanguageChange) return;
+    RetranslateUi();
+    // The description of the selected image is rebuilt in the new language.
+    DrawGridSelectCell(SelectedCol, SelectedRow);
 }
 
 void TuPixlooker::BuildBackgrounds()
@@ -363,7 +450,7 @@ void TuPixlooker::RunGuarded(const std::function<void()>& Command, const QString
     } catch (const std::exception& Error) {
         Reason = QString::fromUtf8(Error.what());
     } catch (...) {
-        Reason = QStringLiteral("未知错误");
+        Reason = UnknownFailureText();
     }
     ShowMessage(this, FailureText.isEmpty() ? Reason : FailureText + QLatin1Char('\n') + Reason);
 }

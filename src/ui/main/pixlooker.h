@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QToolBar;
+class QToolButton;
 
 namespace velka {
 class TWMImages;
@@ -105,6 +106,10 @@ public:
     QAction* BtnEncRes;
     QCheckBox* cxDarkBG;
     QAction* dxBarButton9;
+    // 语言 / Language: a drop-down of the languages, each named in itself.
+    QToolButton* BtnLanguage;
+    QAction* LanguageChinese;
+    QAction* LanguageEnglish;
     QDockWidget* DockImageList;
     QDockWidget* DockPreview;
     TDriveComboBox* DriveComboBox1;
@@ -164,9 +169,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void BuildToolBar();
+    void BuildLanguageMenu();
+    // Every text of the window in the current language.
+    void RetranslateUi();
+    void ShowCaption();
+    void FitStatusPanels();
     void BuildDocks();
     QWidget* BuildBrowserPanel();
     QWidget* BuildPreviewPanel();
@@ -199,6 +210,9 @@ private:
     void ExportImage();
     void EditOffsets();
     void CreateLibrary();
+
+    // The library the caption names; empty: the start caption.
+    QString CaptionPath_;
 };
 
 }  // namespace velka::ui

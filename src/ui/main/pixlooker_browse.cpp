@@ -37,10 +37,11 @@ void TuPixlooker::FileListBox1Change()
 
 void TuPixlooker::OpenLibrary(const QString& Path)
 {
-    setWindowTitle(QStringLiteral("Velka资源文件-") + Path);
+    CaptionPath_ = Path;
+    ShowCaption();
     TakeLibrary([this, &Path] {
         std::unique_ptr<TWMImages> Library = OpenImageLibrary(Path, true);
-        if (!Library) throw EVelkaError(QStringLiteral("不是可打开的图片资源文件: %1").arg(Path).toStdString());
+        if (!Library) throw EVelkaError(tr("不是可打开的图片资源文件: %1").arg(Path));
         Library->OnPassword = [this](TWMImages& Sender, QString& Password) { LibraryPassword(Sender, Password); };
         return Library;
     });
@@ -67,7 +68,7 @@ void TuPixlooker::TakeLibrary(const std::function<std::unique_ptr<TWMImages>()>&
 void TuPixlooker::LibraryPassword(TWMImages&, QString& Password)
 {
     QString Text;
-    if (Runners.Password(this, QStringLiteral("当前文件已加密，请输入密码："), Text)) Password = Text;
+    if (Runners.Password(this, tr("当前文件已加密，请输入密码："), Text)) Password = Text;
 }
 
 void TuPixlooker::BrowseFolder(const QString& Folder)
@@ -149,7 +150,7 @@ void TuPixlooker::ShowPNGPreview(int Index, int W, int H, int X, int Y)
     Painter.drawImage(0, 0, Png->Image());
     Painter.end();
     Image->SetPicture(Picture);
-    SetStatusText(2, QString::asprintf("宽:%d 高:%d 偏移坐标:%d,%d [PNG]", W, H, X, Y));
+    SetStatusText(2, tr("宽:%1 高:%2 偏移坐标:%3,%4 [PNG]").arg(W).arg(H).arg(X).arg(Y));
 }
 
 void TuPixlooker::ShowDIBPreview(int Index, int W, int H, int X, int Y)
@@ -158,7 +159,8 @@ void TuPixlooker::ShowDIBPreview(int Index, int W, int H, int X, int Y)
     if (!Dib) return;
     LayoutPreview(W, H);
     Image->SetPicture(Dib->ToImage());
-    SetStatusText(2, QString::asprintf("宽:%d 高:%d 偏移坐标:%d,%d 位深度:%d位 [BMP]", W, H, X, Y, Dib->BitCount()));
+    SetStatusText(2,
+                  tr("宽:%1 高:%2 偏移坐标:%3,%4 位深度:%5位 [BMP]").arg(W).arg(H).arg(X).arg(Y).arg(Dib->BitCount()));
 }
 
 void TuPixlooker::LayoutPreview(int W, int H)
@@ -171,7 +173,7 @@ void TuPixlooker::LayoutPreview(int W, int H)
     Image->SetTransparent(PopupMenu_Transparent->isChecked());
 }
 
-void TuPixlooker::ImageMouseMove(int X, int Y) { plImgPos->setText(QString::asprintf("  图片坐标位置:%d,%d", X, Y)); }
+void TuPixlooker::ImageMouseMove(int X, int Y) { plImgPos->setText(tr("  图片坐标位置:%1,%2").arg(X).arg(Y)); }
 
 void TuPixlooker::PopupMenu_TransparentClick() { DrawGridSelectCell(SelectedCol, SelectedRow); }
 

@@ -24,11 +24,11 @@ namespace velka::ui {
 
 namespace {
 
-const QString ImportFailed = QStringLiteral("图片导入失败 ！！！");
-const QString ExportFailed = QStringLiteral("图片导出失败 ！！！");
+QString ImportFailed() { return TuPixlooker::tr("图片导入失败 ！！！"); }
+QString ExportFailed() { return TuPixlooker::tr("图片导出失败 ！！！"); }
 
 // A reason for a failure the user must hear about; shown after the command's failure text.
-[[noreturn]] void Fail(const QString& Reason) { throw EVelkaError(Reason.toStdString()); }
+[[noreturn]] void Fail(const QString& Reason) { throw EVelkaError(Reason); }
 
 // Long loops over a range repaint the window now and then; Busy keeps every command and the
 // closing off the library meanwhile.
@@ -41,7 +41,7 @@ void KeepResponsive(int Done)
 int32_t StrictInteger(const QString& Text)
 {
     int32_t Value = 0;
-    if (!TryStrToIntText(Text, Value)) Fail(QStringLiteral("“%1”不是有效的整数").arg(Text));
+    if (!TryStrToIntText(Text, Value)) Fail(TuPixlooker::tr("“%1”不是有效的整数").arg(Text));
     return Value;
 }
 
@@ -50,7 +50,7 @@ int32_t StrictInteger(const QString& Text)
 void TuPixlooker::BtnImportClick()
 {
     if (!LibraryEditable()) return;
-    if (RunBusy([this] { ImportPicture(); }, ImportFailed)) {
+    if (RunBusy([this] { ImportPicture(); }, ImportFailed())) {
         RefreshRows();
         RepaintViews();
     }
@@ -61,41 +61,41 @@ void TuPixlooker::ImportPicture()
     if (!Runners.FileDialog(this, OPD1) || OPD1.FileName.isEmpty()) return;
     uint8_t Kind = KindBitmap;
     std::unique_ptr<TGraphic> Picture = LoadPictureFile(OPD1.FileName, Kind);
-    if (!Picture) Fail(QStringLiteral("所选文件不是可导入的 BMP 或 PNG 图片: ") + OPD1.FileName);
+    if (!Picture) Fail(tr("所选文件不是可导入的 BMP 或 PNG 图片: %1").arg(OPD1.FileName));
     PrepareForLibrary(Picture, false);
-    if (!Images->CanStore(Picture.get())) Fail(QStringLiteral("此文件不能保存这张图片"));
+    if (!Images->CanStore(Picture.get())) Fail(tr("此文件不能保存这张图片"));
     const int Converted = Images->ConvertsOnStore(Picture.get()) ? 1 : 0;
 
     int X = 0, Y = 0, Mode = TuFrmImgInput::Append;
     if (!Runners.ImageInput(this, X, Y, Mode)) return;
     if (Mode == TuFrmImgInput::Replace || Mode == TuFrmImgInput::Insert) {
         const int Index = CurrentImage();
-        if (Index >= Images->ImageCount) Fail(QStringLiteral("当前格子没有图片，请选择已有图片的格子"));
+        if (Index >= Images->ImageCount) Fail(tr("当前格子没有图片，请选择已有图片的格子"));
         Images->BeforeSave();
         const bool Done = Mode == TuFrmImgInput::Replace ? Images->ReplaceImage(Index, Picture.get(), X, Y, Kind)
                                                          : Images->InsertImage(Index, Picture.get(), X, Y, Kind);
         if (!Done) {
-            ShowMessage(this, ImportFailed);
+            ShowMessage(this, ImportFailed());
             return;
         }
         Images->Save();
     } else {
         Images->BeforeSave();
         if (!Images->AddImage(Picture.get(), X, Y, Kind)) {
-            ShowMessage(this, ImportFailed);
+            ShowMessage(this, ImportFailed());
             return;
         }
         Images->Save();
         RefreshRows();
         RepaintViews();
     }
-    ShowMessage(this, QStringLiteral("图片导入成功 ！！！") + ConvertedPngText(Converted));
+    ShowMessage(this, tr("图片导入成功 ！！！") + ConvertedPngText(Converted));
 }
 
 void TuPixlooker::BtnExportClick()
 {
     if (!Images) return;
-    if (RunBusy([this] { ExportImage(); }, ExportFailed)) RepaintViews();
+    if (RunBusy([this] { ExportImage(); }, ExportFailed())) RepaintViews();
 }
 
 void TuPixlooker::ExportImage()
@@ -103,22 +103,22 @@ void TuPixlooker::ExportImage()
     const int Index = CurrentImage();
     if (Index >= Images->ImageCount) return;
     if (Images->GetImageKind(Index) == KindPNG) {
-        SaveDialog1.Filter = QStringLiteral("PNG 文件|*.PNG");
-        SaveDialog1.Title = QStringLiteral("保存为PNG 图片文件");
+        SaveDialog1.Filter = tr("PNG 文件") + QStringLiteral("|*.PNG");
+        SaveDialog1.Title = tr("保存为PNG 图片文件");
     } else {
-        SaveDialog1.Filter = QStringLiteral("BMP 文件|*.BMP|");
-        SaveDialog1.Title = QStringLiteral("保存为BMP 图片文件");
+        SaveDialog1.Filter = tr("BMP 文件") + QStringLiteral("|*.BMP|");
+        SaveDialog1.Title = tr("保存为BMP 图片文件");
     }
     if (!Runners.FileDialog(this, SaveDialog1) || SaveDialog1.FileName.isEmpty()) return;
     const TGraphic* Graphic = Images->GetGraphic(Index);
-    if (!Graphic) Fail(QStringLiteral("空图片没有可导出的内容"));
+    if (!Graphic) Fail(tr("空图片没有可导出的内容"));
 
     // The typed name gives only the folder; the file is named as the batch export names it.
     const QString Target =
         ExportFileName(QFileInfo(SaveDialog1.FileName).absolutePath(), Index, PictureExtension(*Graphic));
     SaveDialog1.FileName = Target;
-    if (!SavePictureFile(*Graphic, Target)) Fail(QStringLiteral("未知的图片类型"));
-    ShowMessage(this, QStringLiteral("图片导出成功 ！！！"));
+    if (!SavePictureFile(*Graphic, Target)) Fail(tr("未知的图片类型"));
+    ShowMessage(this, tr("图片导出成功 ！！！"));
 }
 
 void TuPixlooker::BtnDeleteClick()
@@ -153,11 +153,11 @@ void TuPixlooker::EditOffsets()
         X = StrictInteger(Values.EditX);
         Y = StrictInteger(Values.EditY);
         if (!Stored(Index)) {
-            ShowMessage(this, QStringLiteral("空图片没有坐标，未作修改 ！！！"));
+            ShowMessage(this, tr("空图片没有坐标，未作修改 ！！！"));
             return;
         }
         Images->SetImageOffset(Index, X, Y);
-        ShowMessage(this, QStringLiteral("图片坐标修改成功 ！！！"));
+        ShowMessage(this, tr("图片坐标修改成功 ！！！"));
         return;
     }
     case TuFrmXYEditor::SetRange:
@@ -179,7 +179,7 @@ void TuPixlooker::EditOffsets()
         break;
     }
     }
-    ShowMessage(this, QStringLiteral("图片坐标批量修改成功 ！！！"));
+    ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
 }
 
 void TuPixlooker::BtnNewClick()
@@ -193,15 +193,15 @@ void TuPixlooker::CreateLibrary()
     int Kind = TuFrmCreateData::Data;
     if (!Runners.CreateData(this, Kind)) return;
     if (Kind == TuFrmCreateData::Wzl) {
-        SaveDialog2.Filter = QStringLiteral("Velka图片资源文件|*.Wzl");
+        SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Wzl");
         SaveDialog2.DefaultExt = QStringLiteral("Wzl");
     } else {
-        SaveDialog2.Filter = QStringLiteral("Velka图片资源文件|*.Data");
+        SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data");
         SaveDialog2.DefaultExt = QStringLiteral("Data");
     }
     if (!Runners.FileDialog(this, SaveDialog2) || SaveDialog2.FileName.isEmpty()) return;
     TakeLibrary([this] { return CreateImageLibrary(SaveDialog2.FileName); });
-    if (!Images) ShowMessage(this, QStringLiteral("只能新建 .Data 或 .Wzl 文件 ！！！"));
+    if (!Images) ShowMessage(this, tr("只能新建 .Data 或 .Wzl 文件 ！！！"));
 }
 
 void TuPixlooker::BtnEncResClick()
@@ -209,7 +209,7 @@ void TuPixlooker::BtnEncResClick()
     if (!PasswordSettable() || Busy) return;
     RunGuarded([this] {
         QString Text;
-        if (!Runners.Password(this, QStringLiteral("请输入新密码："), Text)) return;
+        if (!Runners.Password(this, tr("请输入新密码："), Text)) return;
         Images->SetPassword(Text);
     });
     RepaintViews();

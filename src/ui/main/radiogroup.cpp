@@ -26,6 +26,12 @@ TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidg
     connect(this, &QObject::objectNameChanged, this, &TRadioGroup::NameItems);
 }
 
+void TRadioGroup::SetTexts(const QString& Caption, const QStringList& Items)
+{
+    setTitle(Caption);
+    for (int I = 0; I < Count() && I < Items.size(); ++I) Button(I)->setText(Items[I]);
+}
+
 int TRadioGroup::ItemIndex() const { return Group_->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int Index)

@@ -16,6 +16,9 @@ public:
     // group names its items too (the group's name + "Item0", "Item1", ...).
     TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent = nullptr, int Columns = 1);
 
+    // Replaces the caption and the texts of the items (a translation of the same items).
+    void SetTexts(const QString& Caption, const QStringList& Items);
+
     int ItemIndex() const;  // -1 when nothing is selected
     void SetItemIndex(int Index);
     int Count() const;

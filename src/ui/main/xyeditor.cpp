@@ -32,19 +32,17 @@ TuFrmXYEditor::TuFrmXYEditor(QWidget* Parent) : QDialog(Parent)
     setObjectName(QStringLiteral("uFrmXYEditor"));
     auto* Layout = new QVBoxLayout(this);
 
-    rg_XYEditor = new TRadioGroup(QStringLiteral("坐标编辑模式"),
-                                  {QStringLiteral("单张编辑"), QStringLiteral("批量设置"), QStringLiteral("批量增加偏移")},
-                                  this);
+    rg_XYEditor = new TRadioGroup(tr("坐标编辑模式"), {tr("单张编辑"), tr("批量设置"), tr("批量增加偏移")}, this);
     rg_XYEditor->setObjectName(QStringLiteral("rg_XYEditor"));
     connect(rg_XYEditor, &TRadioGroup::itemClicked, this, &TuFrmXYEditor::rg_XYEditorClick);
 
-    grp_ImageNumber = new QGroupBox(QStringLiteral("图片序号"), this);
+    grp_ImageNumber = new QGroupBox(tr("图片序号"), this);
     grp_ImageNumber->setObjectName(QStringLiteral("grp_ImageNumber"));
     auto* Range = new QGridLayout(grp_ImageNumber);
-    lbl1 = new QLabel(QStringLiteral("起始序号:"), grp_ImageNumber);
+    lbl1 = new QLabel(tr("起始序号:"), grp_ImageNumber);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     se_Start = RangeSpinEdit(QStringLiteral("se_Start"), grp_ImageNumber);
-    lbl2 = new QLabel(QStringLiteral("结束序号:"), grp_ImageNumber);
+    lbl2 = new QLabel(tr("结束序号:"), grp_ImageNumber);
     lbl2->setObjectName(QStringLiteral("lbl2"));
     se_End = RangeSpinEdit(QStringLiteral("se_End"), grp_ImageNumber);
     Range->addWidget(lbl1, 0, 0);
@@ -53,7 +51,7 @@ TuFrmXYEditor::TuFrmXYEditor(QWidget* Parent) : QDialog(Parent)
     Range->addWidget(se_End, 1, 1);
 
     const TEditPairGroup Offsets =
-        MakeEditPairGroup(QStringLiteral("坐标"), QStringLiteral("X:"), QStringLiteral("Y:"), QString(), this);
+        MakeEditPairGroup(tr("坐标"), QStringLiteral("X:"), QStringLiteral("Y:"), QString(), this);
     EditX = Offsets.EditX;
     EditY = Offsets.EditY;
 
@@ -65,14 +63,14 @@ TuFrmXYEditor::TuFrmXYEditor(QWidget* Parent) : QDialog(Parent)
     Row->addLayout(Right);
     Layout->addLayout(Row);
 
-    lbl3 = new QLabel(QStringLiteral("PS:对于批量减少偏移，\n使用批量增加偏移 X Y 为负数即可。"), this);
+    lbl3 = new QLabel(tr("PS:对于批量减少偏移，\n使用批量增加偏移 X Y 为负数即可。"), this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl3->setWordWrap(true);
     lbl3->setStyleSheet(QStringLiteral("color: red;"));
     Layout->addWidget(lbl3);
 
     AddOkCancelRow(*this, *Layout);
-    FinishDialog(*this, QStringLiteral("偏移坐标"), SongTiFont());
+    FinishDialog(*this, tr("偏移坐标"), SongTiFont());
 }
 
 void TuFrmXYEditor::SetMaxIndex(int MaxIndex)

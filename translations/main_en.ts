@@ -1,0 +1,362 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>velka::ui::DialogParts</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::MessageBox</name>
+    <message>
+        <source>提示信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TDataEncForm</name>
+    <message>
+        <source>请输入密码：</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>素材加密</source>
+        <translation>Image Password</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TuFrmCreateData</name>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>.Data(网络资源格式)</source>
+        <translation>.Data (online resource format)</translation>
+    </message>
+    <message>
+        <source>.Wzl(新格式)</source>
+        <translation>.Wzl (new format)</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TuFrmDelImages</name>
+    <message>
+        <source>图片编号</source>
+        <translation>Image numbers</translation>
+    </message>
+    <message>
+        <source>起始编号:</source>
+        <translation>First number:</translation>
+    </message>
+    <message>
+        <source>结束编号:</source>
+        <translation>Last number:</translation>
+    </message>
+    <message>
+        <source>删除方式</source>
+        <translation>Deletion</translation>
+    </message>
+    <message>
+        <source>彻地删除</source>
+        <translation>Delete completely</translation>
+    </message>
+    <message>
+        <source>空图片替换</source>
+        <translation>Replace with empty images</translation>
+    </message>
+    <message>
+        <source>删除图片</source>
+        <translation>Delete Images</translation>
+    </message>
+    <message>
+        <source>图片删除失败 ！！！</source>
+        <translation>Deleting the images failed!</translation>
+    </message>
+    <message>
+        <source>图片删除成功 ！！！</source>
+        <translation>Images deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TuFrmImgInput</name>
+    <message>
+        <source>坐标</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>导入方式</source>
+        <translation>Import mode</translation>
+    </message>
+    <message>
+        <source>覆盖图片</source>
+        <translation>Replace image</translation>
+    </message>
+    <message>
+        <source>插入图片</source>
+        <translation>Insert image</translation>
+    </message>
+    <message>
+        <source>添加到末尾</source>
+        <translation>Append at the end</translation>
+    </message>
+    <message>
+        <source>图片导入</source>
+        <translation>Import Picture</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TuFrmXYEditor</name>
+    <message>
+        <source>坐标编辑模式</source>
+        <translation>Edit mode</translation>
+    </message>
+    <message>
+        <source>单张编辑</source>
+        <translation>This image</translation>
+    </message>
+    <message>
+        <source>批量设置</source>
+        <translation>Set on a range</translation>
+    </message>
+    <message>
+        <source>批量增加偏移</source>
+        <translation>Add to a range</translation>
+    </message>
+    <message>
+        <source>图片序号</source>
+        <translation>Image numbers</translation>
+    </message>
+    <message>
+        <source>起始序号:</source>
+        <translation>First number:</translation>
+    </message>
+    <message>
+        <source>结束序号:</source>
+        <translation>Last number:</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>PS:对于批量减少偏移，
+使用批量增加偏移 X Y 为负数即可。</source>
+        <translation>PS: to lower the offsets of a range,
+use Add to a range with a negative X or Y.</translation>
+    </message>
+    <message>
+        <source>偏移坐标</source>
+        <translation>Offsets</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TuPixlooker</name>
+    <message>
+        <source>工具栏</source>
+        <translation>Tool Bar</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>新建文件</source>
+        <translation>New File</translation>
+    </message>
+    <message>
+        <source>导入图片</source>
+        <translation>Import Picture</translation>
+    </message>
+    <message>
+        <source>导出图片</source>
+        <translation>Export Picture</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Batch Import</translation>
+    </message>
+    <message>
+        <source>批量导出</source>
+        <translation>Batch Export</translation>
+    </message>
+    <message>
+        <source>批量转换</source>
+        <translation>Batch Convert</translation>
+    </message>
+    <message>
+        <source>删除图片</source>
+        <translation>Delete Images</translation>
+    </message>
+    <message>
+        <source>设置坐标</source>
+        <translation>Set Offsets</translation>
+    </message>
+    <message>
+        <source>素材加密</source>
+        <translation>Image Password</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>Dark Background</translation>
+    </message>
+    <message>
+        <source>图片列表</source>
+        <translation>Image List</translation>
+    </message>
+    <message>
+        <source>图像预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>透明显示</source>
+        <translation>Show Transparent</translation>
+    </message>
+    <message>
+        <source>版本: 2020.02.28</source>
+        <translation>Version: 2020.02.28</translation>
+    </message>
+    <message>
+        <source>大写 数字 滚动 改写</source>
+        <translation>CAPS NUM SCRL INS</translation>
+    </message>
+    <message>
+        <source>Velka图片资源文件</source>
+        <translation>Velka image libraries</translation>
+    </message>
+    <message>
+        <source>创建Data文件</source>
+        <translation>Create Data File</translation>
+    </message>
+    <message>
+        <source>QuellVelka2Velka资源编辑器</source>
+        <translation>QuellVelka2Velka Library Editor</translation>
+    </message>
+    <message>
+        <source>Velka资源文件-</source>
+        <translation>Velka Library - </translation>
+    </message>
+    <message>
+        <source>不是可打开的图片资源文件: %1</source>
+        <translation>Not an image library that can be opened: %1</translation>
+    </message>
+    <message>
+        <source>当前文件已加密，请输入密码：</source>
+        <translation>This file is protected. Enter its password:</translation>
+    </message>
+    <message>
+        <source>宽:%1 高:%2 偏移坐标:%3,%4 [PNG]</source>
+        <translation>W:%1 H:%2 Offset:%3,%4 [PNG]</translation>
+    </message>
+    <message>
+        <source>宽:%1 高:%2 偏移坐标:%3,%4 位深度:%5位 [BMP]</source>
+        <translation>W:%1 H:%2 Offset:%3,%4 Depth:%5 bits [BMP]</translation>
+    </message>
+    <message>
+        <source>  图片坐标位置:%1,%2</source>
+        <translation>  Position in the picture:%1,%2</translation>
+    </message>
+    <message>
+        <source>图片导入失败 ！！！</source>
+        <translation>Importing the picture failed!</translation>
+    </message>
+    <message>
+        <source>图片导出失败 ！！！</source>
+        <translation>Exporting the image failed!</translation>
+    </message>
+    <message>
+        <source>“%1”不是有效的整数</source>
+        <translation>“%1” is not a valid integer</translation>
+    </message>
+    <message>
+        <source>所选文件不是可导入的 BMP 或 PNG 图片: %1</source>
+        <translation>The chosen file is not a BMP or PNG picture that can be imported: %1</translation>
+    </message>
+    <message>
+        <source>此文件不能保存这张图片</source>
+        <translation>This file cannot hold this picture</translation>
+    </message>
+    <message>
+        <source>当前格子没有图片，请选择已有图片的格子</source>
+        <translation>The current cell holds no image. Select a cell that holds one</translation>
+    </message>
+    <message>
+        <source>图片导入成功 ！！！</source>
+        <translation>Picture imported!</translation>
+    </message>
+    <message>
+        <source>PNG 文件</source>
+        <translation>PNG files</translation>
+    </message>
+    <message>
+        <source>保存为PNG 图片文件</source>
+        <translation>Save as PNG Picture</translation>
+    </message>
+    <message>
+        <source>BMP 文件</source>
+        <translation>BMP files</translation>
+    </message>
+    <message>
+        <source>保存为BMP 图片文件</source>
+        <translation>Save as BMP Picture</translation>
+    </message>
+    <message>
+        <source>空图片没有可导出的内容</source>
+        <translation>An empty image has nothing to export</translation>
+    </message>
+    <message>
+        <source>未知的图片类型</source>
+        <translation>Unknown kind of picture</translation>
+    </message>
+    <message>
+        <source>图片导出成功 ！！！</source>
+        <translation>Image exported!</translation>
+    </message>
+    <message>
+        <source>空图片没有坐标，未作修改 ！！！</source>
+        <translation>An empty image has no offset. Nothing was changed!</translation>
+    </message>
+    <message>
+        <source>图片坐标修改成功 ！！！</source>
+        <translation>Offset changed!</translation>
+    </message>
+    <message>
+        <source>图片坐标批量修改成功 ！！！</source>
+        <translation>Offsets of the range changed!</translation>
+    </message>
+    <message>
+        <source>只能新建 .Data 或 .Wzl 文件 ！！！</source>
+        <translation>Only .Data or .Wzl files can be created!</translation>
+    </message>
+    <message>
+        <source>请输入新密码：</source>
+        <translation>Enter the new password:</translation>
+    </message>
+    <message>
+        <source>导入图集</source>
+        <translation>Import sheet</translation>
+    </message>
+    <message>
+        <source>导出图集</source>
+        <translation>Export sheet</translation>
+    </message>
+</context>
+</TS>
