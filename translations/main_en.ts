@@ -352,11 +352,11 @@ use Add to a range with a negative X or Y.</translation>
     </message>
     <message>
         <source>导入图集</source>
-        <translation>Import sheet</translation>
+        <translation>Import Sheet</translation>
     </message>
     <message>
         <source>导出图集</source>
-        <translation>Export sheet</translation>
+        <translation>Export Sheet</translation>
     </message>
 </context>
 </TS>
