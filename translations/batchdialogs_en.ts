@@ -162,7 +162,7 @@
     <name>velka::ui::TuFrmExportSheet</name>
     <message>
         <source>导出图集</source>
-        <translation>Export sheet</translation>
+        <translation>Export Sheet</translation>
     </message>
     <message>
         <source>图集文件:</source>
@@ -253,7 +253,7 @@ Reason: %1</translation>
     <name>velka::ui::TuFrmImportSheet</name>
     <message>
         <source>导入图集</source>
-        <translation>Import sheet</translation>
+        <translation>Import Sheet</translation>
     </message>
     <message>
         <source>图集描述文件:</source>
