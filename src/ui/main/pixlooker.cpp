@@ -86,7 +86,8 @@ TPixlookerRunners DefaultRunners()
     return Runners;
 }
 
-TuPixlooker::TuPixlooker(QWidget* Parent) : QMainWindow(Parent), Runners(DefaultRunners())
+TuPixlooker::TuPixlooker(QWidget* Parent)
+    : QMainWindow(Parent), Runners(DefaultRunners()), ViewSettings(LoadViewSettings())
 {
     setObjectName(QStringLiteral("uPixlooker"));
     setWindowTitle(QStringLiteral("QuellVelka2Velka资源编辑器"));
@@ -96,6 +97,7 @@ TuPixlooker::TuPixlooker(QWidget* Parent) : QMainWindow(Parent), Runners(Default
     BuildStatusBar();
     BuildDialogs();
     BuildBackgrounds();
+    BuildWorkbenchTools();
     UpdateButtons();
     resize(ClientWidth, ClientHeight);
     resizeDocks({DockImageList, DockPreview}, {1008, 358}, Qt::Horizontal);
@@ -175,7 +177,7 @@ void TuPixlooker::BuildDocks()
     DockPreview = new QDockWidget(QStringLiteral("图像预览"), this);
     DockPreview->setObjectName(QStringLiteral("DockPreview"));
     DockPreview->setFeatures(Features);
-    DockPreview->setWidget(BuildPreviewPanel());
+    DockPreview->setWidget(BuildWorkbench(BuildPreviewPanel()));
     addDockWidget(Qt::RightDockWidgetArea, DockPreview);
 }
 
@@ -327,7 +329,7 @@ bool TuPixlooker::LibraryEditable() const
     return Images && Images->Editable && Images->PasswordOK;
 }
 
-int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * GridColumns + DrawGrid->Col(); }
+int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * DrawGrid->ColCount() + DrawGrid->Col(); }
 
 QString TuPixlooker::StatusText(int Panel) const { return StatusPanels[Panel]->text(); }
 
@@ -356,14 +358,23 @@ bool TuPixlooker::RunBusy(const std::function<void()>& Command, const QString& F
     return true;
 }
 
-void TuPixlooker::FreeLibrary() { Images.reset(); }
+void TuPixlooker::FreeLibrary()
+{
+    Images.reset();
+    LibraryPasswordText.clear();
+}
 
-void TuPixlooker::RefreshRows() { DrawGrid->SetRowCount(Images ? Images->ImageCount / GridColumns + 1 : 1); }
+void TuPixlooker::RefreshRows()
+{
+    DrawGrid->SetRowCount(Images ? Images->ImageCount / DrawGrid->ColCount() + 1 : 1);
+}
 
+// After every command: the library may have been replaced or saved.
 void TuPixlooker::RepaintViews()
 {
     DrawGrid->viewport()->update();
     Image->update();
+    ShowLibraryOnWorkbench();
 }
 
 void TuPixlooker::ShowLibrary()

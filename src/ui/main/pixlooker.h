@@ -2,6 +2,7 @@
 // TuPixlooker: the editor's main window. It owns the open library, browses it in a thumbnail
 // grid with a 1:1 preview, and runs the tool bar's commands on it.
 
+#include "ui/main/viewsettings.h"
 #include "ui/main/xyeditor.h"
 
 #include <QImage>
@@ -14,8 +15,10 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPainter;
 class QToolBar;
@@ -32,6 +35,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TPreviewImage;
 class TScrollBox;
+class TWorkbench;
 class TfrmConvertDlg;
 
 // The settings of one of the window's file dialogs, kept between showings.
@@ -66,6 +70,7 @@ TPixlookerRunners DefaultRunners();
 class TuPixlooker : public QMainWindow {
     Q_OBJECT
 public:
+    // The grid's columns until its width is known; then they follow the width.
     static constexpr int GridColumns = 10;
     static constexpr int ClientWidth = 1366;
     static constexpr int ClientHeight = 641;
@@ -117,6 +122,18 @@ public:
     TFileDialogSettings SaveDialog1;
     TFileDialogSettings SaveDialog2;
     TfrmConvertDlg* frmConvertDlg;
+    // The workbench: the preview panel with its control strip, and the tool bar's additions.
+    TWorkbench* Workbench;
+    QLineEdit* JumpEdit;
+    QComboBox* ThumbnailCombo;
+    QAction* JumpAction;
+    QAction* ZoomInAction;
+    QAction* ZoomOutAction;
+    QAction* ZoomResetAction;
+    QAction* PlayAction;
+    QAction* PreviousFrameAction;
+    QAction* NextFrameAction;
+    TViewSettings ViewSettings;
 
     // The core of opening a library (both routes run it). Raises when no library results; the
     // window then holds none.
@@ -127,6 +144,13 @@ public:
     QString StatusText(int Panel) const;
     // The image number of the grid's current cell.
     int CurrentImage() const;
+
+    // Every offset change of the workbench goes through here: writes X, Y as image Index's
+    // offset and shows it, or refuses (while Busy, for an empty image, a library that takes no
+    // edits, offsets past 16 bits) with the reason in the status bar. True when written.
+    bool ApplyImageOffset(int Index, int X, int Y);
+    // Selects the image whose number Text gives (integer text); says so when there is none.
+    void JumpToImage(const QString& Text);
 
 public slots:
     void BtnOpenClick();
@@ -163,6 +187,10 @@ private:
     void BuildStatusBar();
     void BuildDialogs();
     void BuildBackgrounds();
+    QWidget* BuildWorkbench(QWidget* Classic);
+    void BuildWorkbenchTools();
+    QAction* WorkbenchAction(const char* Name, const QString& Caption, const QList<QKeySequence>& Keys,
+                             Qt::ShortcutContext Context);
 
     // Runs a command, catching what it raises and showing it (after FailureText when given).
     void RunGuarded(const std::function<void()>& Command, const QString& FailureText = QString());
@@ -182,6 +210,17 @@ private:
     void ShowDIBPreview(int Index, int W, int H, int X, int Y);
     void LayoutPreview(int W, int H);
     void LibraryPassword(TWMImages& Sender, QString& Password);
+
+    void ShowOnWorkbench(int Index, int X, int Y);
+    void ShowLibraryOnWorkbench();
+    void ShowSelectedNumber();
+    void FollowGridColumns();
+    void TakeGridSelection();
+    void SetThumbnailSize(int Size);
+    void NudgeImage(int Index, int DX, int DY, bool Dragged);
+    QString OffsetRefusal(int Index, int X, int Y) const;
+    // The password the open library was opened with (its worker copy needs it too).
+    QString LibraryPasswordText;
 
     void ImportPicture();
     // Reopens the open library when one of Written (converter targets) is its data file.
