@@ -4,10 +4,13 @@
 #include "support/uitesting.h"
 #include "ui/main/viewsettings.h"
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 
 namespace velka::test {
 namespace {
@@ -95,6 +98,27 @@ TEST_F(ViewSettingsTest, ADamagedFileIsIgnoredAndReplacedOnTheNextSave)
     ui::SaveViewSettings(Chosen);
     EXPECT_EQ(ui::OpenEditorSettings()->status(), QSettings::NoError);
     EXPECT_EQ(ui::LoadViewSettings(), Chosen);
+}
+
+TEST_F(ViewSettingsTest, TheWriterSavesOnceAfterAPauseOrWhenFlushedOrDestroyed)
+{
+    TViewSettings Live;
+    auto Writer = std::make_unique<ui::TSettingsWriter>(Live);
+    for (int Fps = 11; Fps <= 20; ++Fps) {  // a burst of changes, as typing does
+        Live.Fps = Fps;
+        Writer->Changed();
+    }
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::LoadViewSettings().Fps, 20, 3000);
+
+    Live.Stride = 3;
+    Writer->Changed();
+    Writer->Flush();
+    EXPECT_EQ(ui::LoadViewSettings().Stride, 3);
+    Live.Grid = true;
+    Writer->Changed();
+    Writer.reset();
+    EXPECT_EQ(ui::LoadViewSettings(), Live);
 }
 
 }  // namespace

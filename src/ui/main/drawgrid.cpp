@@ -39,8 +39,11 @@ QColor EmptyMarkColor() { return QColor(150, 150, 150); }
 
 void DrawEmptyMark(QPainter& Painter, const QRect& Cell)
 {
+    // Above the number label at the bottom of the cell.
     const int Inset = std::max(2, Cell.width() / 10);
-    const QRect Mark = Cell.adjusted(Inset, Inset, -Inset, -Inset);
+    const int Label = Painter.fontMetrics().height();
+    const QRect Mark = Cell.adjusted(Inset, Inset, -Inset, -std::max(Inset, Label + 1));
+    if (Mark.width() < 4 || Mark.height() < 4) return;
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing, false);
     QPen Pen(EmptyMarkColor());
@@ -90,8 +93,8 @@ void TDrawGrid::SetColumnsFollowWidth(bool Follow)
 
 void TDrawGrid::FitColumns()
 {
-    // A grid never shown has no width yet; it fits its columns when it is shown.
-    if (!viewport()->isVisible()) return;
+    // A hidden grid has no width of its own yet; it fits its columns when it is shown.
+    if (!isVisible()) return;
     const int Count = std::max(1, (viewport()->width() + GridLineWidth) / Pitch());
     if (Count == ColCount_) return;
     const int64_t Number = int64_t(Current_.y()) * ColCount_ + Current_.x();
@@ -209,6 +212,12 @@ void TDrawGrid::resizeEvent(QResizeEvent* Event)
 {
     QAbstractScrollArea::resizeEvent(Event);
     UpdateScrollBars();
+}
+
+void TDrawGrid::showEvent(QShowEvent* Event)
+{
+    QAbstractScrollArea::showEvent(Event);
+    if (ColumnsFollowWidth_) FitColumns();
 }
 
 bool TDrawGrid::viewportEvent(QEvent* Event)

@@ -68,6 +68,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool viewportEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -100,7 +101,8 @@ void DrawFitted(const TGraphic& Graphic, QPainter& Painter, const QRect& Target)
 // An image number as labels show it: at least five digits, leading zeros.
 inline QString ImageNumberLabel(int Number) { return QString::asprintf("%.5d", Number); }
 
-// The mark of a cell whose image is empty: a grey frame crossed corner to corner.
+// The mark of a cell whose image is empty: a dashed grey frame above the number label, crossed
+// corner to corner.
 void DrawEmptyMark(QPainter& Painter, const QRect& Cell);
 QColor EmptyMarkColor();
 

@@ -87,7 +87,10 @@ TPixlookerRunners DefaultRunners()
 }
 
 TuPixlooker::TuPixlooker(QWidget* Parent)
-    : QMainWindow(Parent), Runners(DefaultRunners()), ViewSettings(LoadViewSettings())
+    : QMainWindow(Parent),
+      Runners(DefaultRunners()),
+      ViewSettings(LoadViewSettings()),
+      SettingsWriter(std::make_unique<TSettingsWriter>(ViewSettings))
 {
     setObjectName(QStringLiteral("uPixlooker"));
     setWindowTitle(QStringLiteral("QuellVelka2Velka资源编辑器"));

@@ -134,6 +134,7 @@ public:
     QAction* PreviousFrameAction;
     QAction* NextFrameAction;
     TViewSettings ViewSettings;
+    std::unique_ptr<TSettingsWriter> SettingsWriter;  // destroyed (and flushed) before ViewSettings
 
     // The core of opening a library (both routes run it). Raises when no library results; the
     // window then holds none.

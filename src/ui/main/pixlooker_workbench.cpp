@@ -41,6 +41,7 @@ QWidget* TuPixlooker::BuildWorkbench(QWidget* Classic)
     };
     connect(Workbench, &TWorkbench::nudgeRequested, this, &TuPixlooker::NudgeImage);
     connect(Workbench, &TWorkbench::statusMessage, this, [this](const QString& Text) { SetStatusText(3, Text); });
+    connect(Workbench, &TWorkbench::settingsChanged, SettingsWriter.get(), &TSettingsWriter::Changed);
     connect(Workbench, &TWorkbench::darkBackgroundChosen, this, [this](bool Dark) {
         if (cxDarkBG->isChecked() != Dark) cxDarkBG->setChecked(Dark);
     });
@@ -133,7 +134,7 @@ void TuPixlooker::SetThumbnailSize(int Size)
 {
     ViewSettings.ThumbnailSize = Size;
     DrawGrid->SetCellSize(Size);
-    SaveViewSettings(ViewSettings);
+    SettingsWriter->Changed();
 }
 
 // The grid kept its current cell's number; the remembered cell and the rows follow.

@@ -123,4 +123,22 @@ void SaveViewSettings(const TViewSettings& S)
     Store->sync();
 }
 
+TSettingsWriter::TSettingsWriter(const TViewSettings& Settings) : Settings_(Settings)
+{
+    Timer_.setSingleShot(true);
+    Timer_.setInterval(DelayMilliseconds);
+    connect(&Timer_, &QTimer::timeout, this, [this] { SaveViewSettings(Settings_); });
+}
+
+TSettingsWriter::~TSettingsWriter() { Flush(); }
+
+void TSettingsWriter::Changed() { Timer_.start(); }
+
+void TSettingsWriter::Flush()
+{
+    if (!Timer_.isActive()) return;
+    Timer_.stop();
+    SaveViewSettings(Settings_);
+}
+
 }  // namespace velka::ui

@@ -4,6 +4,8 @@
 // never depend on them; a missing or damaged settings file gives the defaults.
 
 #include <QColor>
+#include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -46,5 +48,24 @@ std::unique_ptr<QSettings> OpenEditorSettings();
 TViewSettings LoadViewSettings();
 // Writes every value; a damaged file is replaced.
 void SaveViewSettings(const TViewSettings& Settings);
+
+// Saves Settings a moment after the last change instead of at every one (each zoom step, each
+// digit typed), and at the latest when flushed or destroyed. Settings must outlive it.
+class TSettingsWriter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DelayMilliseconds = 500;
+
+    explicit TSettingsWriter(const TViewSettings& Settings);
+    ~TSettingsWriter() override;
+
+    void Changed();
+    // Writes now when a change is waiting.
+    void Flush();
+
+private:
+    const TViewSettings& Settings_;
+    QTimer Timer_;
+};
 
 }  // namespace velka::ui

@@ -93,19 +93,19 @@ void TWorkbench::Connect()
 {
     connect(Strip->AnchorViewCheck, &QCheckBox::toggled, this, [this](bool On) {
         ApplyAnchorView(On);
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->ZoomCombo, &QComboBox::currentIndexChanged, this, [this](int Item) { SetZoom(Strip->ZoomAt(Item)); });
     connect(Canvas, &TWorkbenchCanvas::zoomChanged, this, [this](int Zoom) {
         Settings_.Zoom = Zoom;
         Strip->ShowZoom(Zoom);
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->BackgroundCombo, &QComboBox::activated, this, &TWorkbench::ChooseBackground);
     connect(Strip->GridCheck, &QCheckBox::toggled, this, [this](bool On) {
         Settings_.Grid = On;
         Canvas->SetGridVisible(On);
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->PlayButton, &QToolButton::clicked, this, &TWorkbench::TogglePlay);
     connect(Strip->PreviousButton, &QToolButton::clicked, this, [this] { StepFrame(-1); });
@@ -115,22 +115,22 @@ void TWorkbench::Connect()
     connect(Strip->FpsSpin, &QSpinBox::valueChanged, this, [this](int Fps) {
         Settings_.Fps = Fps;
         Player->SetFps(Fps);
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->StrideSpin, &QSpinBox::valueChanged, this, [this](int Stride) {
         Settings_.Stride = Stride;
         RebuildSequence();
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->LoopCombo, &QComboBox::currentIndexChanged, this, [this](int Item) {
         Settings_.Loop = Item == 1 ? TLoopMode::PingPong : TLoopMode::Loop;
         RebuildSequence();
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Strip->OnionCheck, &QCheckBox::toggled, this, [this](bool On) {
         Settings_.OnionSkin = On;
         ShowAnimationFrame();
-        SaveSettings();
+        emit settingsChanged();
     });
     connect(Canvas, &TWorkbenchCanvas::pointerMoved, this, &TWorkbench::ShowPointer);
     connect(Canvas, &TWorkbenchCanvas::pointerLeft, PositionPanel, &QLabel::clear);
@@ -138,8 +138,6 @@ void TWorkbench::Connect()
     connect(Player, &TAnimationPlayer::frameChanged, this, &TWorkbench::ShowAnimationFrame);
     connect(Player, &TAnimationPlayer::stateChanged, this, &TWorkbench::ShowPlayerState);
 }
-
-void TWorkbench::SaveSettings() { SaveViewSettings(Settings_); }
 
 // ---- The view -------------------------------------------------------------------------------
 
@@ -184,7 +182,7 @@ void TWorkbench::ApplyBackground(TBackgroundKind Kind)
     Settings_.Background = Kind;
     Canvas->SetBackground(Kind, Settings_.CustomColor);
     Strip->ShowBackground(Kind, Settings_.CustomColor);
-    SaveSettings();
+    emit settingsChanged();
     emit darkBackgroundChosen(Kind == TBackgroundKind::DarkChecker);
 }
 

@@ -24,8 +24,8 @@ class TWorkbenchStrip;
 class TWorkbench : public QWidget {
     Q_OBJECT
 public:
-    // Classic becomes the first view. Settings stay the caller's; every change the workbench
-    // makes to them is saved at once.
+    // Classic becomes the first view. Settings stay the caller's; the workbench changes them and
+    // signals settingsChanged.
     TWorkbench(QWidget* Classic, TViewSettings& Settings, QWidget* Parent = nullptr);
     ~TWorkbench() override;
 
@@ -70,11 +70,11 @@ signals:
     void statusMessage(const QString& Text);
     // The background choice now is (or is no longer) the dark checkerboard.
     void darkBackgroundChosen(bool Dark);
+    void settingsChanged();
 
 private:
     QWidget* BuildCanvasPage();
     void Connect();
-    void SaveSettings();
     void ApplyAnchorView(bool On);
     void ApplyBackground(TBackgroundKind Kind);
     void ChooseBackground(int Item);

@@ -84,8 +84,11 @@ TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
     BackgroundCombo->addItem(tr("深色棋盘"));
     BackgroundCombo->addItem(tr("黑色"));
     BackgroundCombo->addItem(tr("白色"));
-    BackgroundCombo->addItem(tr("自选颜色…"));
+    BackgroundCombo->addItem(tr("自选颜色"));
     BackgroundCombo->setToolTip(tr("背景"));
+    // Narrow enough for the preview panel's width; the open list shows the whole captions.
+    BackgroundCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    BackgroundCombo->setMinimumContentsLength(4);
 
     GridCheck = Named(new QCheckBox(tr("网格"), this), "GridCheck");
 
@@ -95,7 +98,7 @@ TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
     FirstSpin = Spin(this, "FirstSpin", 0, 0, tr("动画的起始编号；在图片列表中选择多张图片也可设定"));
     LastSpin = Spin(this, "LastSpin", 0, 0, tr("动画的结束编号"));
     // Room for six-digit image numbers.
-    const int NumberWidth = FirstSpin->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 24;
+    const int NumberWidth = FirstSpin->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 18;
     FirstSpin->setMinimumWidth(NumberWidth);
     LastSpin->setMinimumWidth(NumberWidth);
     FpsSpin = Spin(this, "FpsSpin", MinFps, MaxFps, tr("每秒帧数"));
