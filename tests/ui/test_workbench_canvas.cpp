@@ -79,7 +79,9 @@ TEST_F(CanvasTest, TheTopLeftPixelLandsAtAnchorPlusOffsetAtEveryZoom)
             const QImage Image = Shot();
             // Checks a pixel unless the crosshair lies over it.
             const auto Expect = [&](const QPoint& P, const QColor& Colour) {
-                if (P.x() != Anchor.x() && P.y() != Anchor.y()) EXPECT_EQ(At(Image, P), Colour) << P.x() << "," << P.y();
+                if (P.x() != Anchor.x() && P.y() != Anchor.y()) {
+                    EXPECT_EQ(At(Image, P), Colour) << P.x() << "," << P.y();
+                }
             };
             // The whole first pixel is a Zoom x Zoom block at the corner.
             Expect(Corner, TopLeft);
