@@ -139,7 +139,7 @@ TEST_F(AnimationTest, StepKeysShowTheGridRangeAtEachFramesOffset)
 
     Press(Qt::Key_Period, 1);
     EXPECT_EQ(Player().State(), TAnimationPlayer::TState::Paused);
-    EXPECT_EQ(Bench().FramePanel->text(), QStringLiteral("帧 1/4  图片 00001 "));
+    EXPECT_EQ(Bench().FramePanel->text(), QStringLiteral("帧 1/4  图片 00001"));
     EXPECT_EQ(CanvasPixel({3, -2}), QColor(Frames()[1].Color));  // frame 1 at its offset (3, -2)
     Press(Qt::Key_Period, 2);
     EXPECT_EQ(CanvasPixel({6, -4}), QColor(Frames()[2].Color));
@@ -150,7 +150,7 @@ TEST_F(AnimationTest, StepKeysShowTheGridRangeAtEachFramesOffset)
     EXPECT_EQ(Canvas().Frame().Index, 3);
     EXPECT_TRUE(Canvas().Frame().Picture.isNull());
     EXPECT_NE(CanvasPixel({12, -8}), QColor(Frames()[4].Color));
-    EXPECT_EQ(Bench().FramePanel->text(), QStringLiteral("帧 3/4  图片 00003 "));
+    EXPECT_EQ(Bench().FramePanel->text(), QStringLiteral("帧 3/4  图片 00003"));
 
     // The onion skin: frame 1 at 30 % under frame 2, where frame 2 does not cover it.
     Strip().OnionCheck->setChecked(true);

@@ -137,5 +137,32 @@ TEST_F(WorkbenchTest, ALibraryOpenedWithoutItsPasswordRefusesOffsets)
     EXPECT_EQ(StoredOffset(Path, 1, QStringLiteral("pw")), QPoint(1, -1));
 }
 
+TEST_F(WorkbenchTest, TheCanvasShowsTheLibraryAsItIsNowSoANudgeMovesWhatIsDrawn)
+{
+    OpenShown(QStringLiteral("a.wzl"), {{8, 8, 1, 1, false, Red, 24}, {8, 8, 2, 2, false, Red, 24}});
+    SelectImage(1);
+    // Another library: the old picture goes with its library.
+    WriteLibrary(Temp.File("b.wzl"), {{8, 8, 0, 0, false, Green, 24}, {6, 6, -3, -4, false, Green, 24}});
+    OpenThroughDialog(Temp.File("b.wzl"));
+    EXPECT_EQ(Canvas().Frame().Index, -1);
+    SelectImage(1);
+    EXPECT_EQ(Canvas().Frame().Index, 1);
+    EXPECT_EQ(Canvas().Frame().Offset, QPoint(-3, -4));
+    EXPECT_EQ(Canvas().Frame().Picture.pixelColor(0, 0), QColor(Green));
+    // Image 0 deleted: number 1 holds nothing any more, so there is nothing to nudge.
+    Window->Runners.DeleteImages = [](QWidget*, TWMImages* Given, int, int) {
+        Given->BeforeSave();
+        ASSERT_TRUE(Given->DeleteImages(0, 0));
+        Given->Save();
+    };
+    Window->BtnDelete->trigger();
+    ASSERT_EQ(Library()->ImageCount, 1);
+    EXPECT_EQ(Canvas().Frame().Index, -1);
+    Canvas().setFocus();
+    QTest::keyClick(&Canvas(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("没有可移动的图片"));
+    EXPECT_EQ(StoredOffset(Temp.File("b.wzl"), 0), QPoint(-3, -4));
+}
+
 }  // namespace
 }  // namespace velka::test

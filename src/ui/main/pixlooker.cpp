@@ -17,6 +17,7 @@
 #include "ui/main/messagebox.h"
 #include "ui/main/passworddialog.h"
 #include "ui/main/previewpane.h"
+#include "ui/main/workbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,7 +212,7 @@ QWidget* TuPixlooker::BuildBrowserPanel()
 
     DrawGrid = new TDrawGrid(Panel);
     DrawGrid->setObjectName(QStringLiteral("DrawGrid"));
-    DrawGrid->SetColCount(GridColumns);
+    DrawGrid->SetColCount(InitialGridColumns);
     Row->addWidget(DrawGrid, 1);
 
     connect(DriveComboBox1, &TDriveComboBox::driveChanged, this, &TuPixlooker::DriveComboBox1Change);
@@ -365,6 +366,7 @@ void TuPixlooker::FreeLibrary()
 {
     Images.reset();
     LibraryPasswordText.clear();
+    Workbench->ShowStill(-1, QImage(), QPoint());  // its image belonged to the library gone
 }
 
 void TuPixlooker::RefreshRows()

@@ -71,7 +71,7 @@ class TuPixlooker : public QMainWindow {
     Q_OBJECT
 public:
     // The grid's columns until its width is known; then they follow the width.
-    static constexpr int GridColumns = 10;
+    static constexpr int InitialGridColumns = 10;
     static constexpr int ClientWidth = 1366;
     static constexpr int ClientHeight = 641;
 

@@ -160,7 +160,11 @@ void TuPixlooker::TakeGridSelection()
 
 void TuPixlooker::JumpToImage(const QString& Text)
 {
-    if (!Images || Busy) return;
+    if (!Images) return;
+    if (Busy) {
+        SetStatusText(3, tr("正在执行其他命令，请稍后再跳转"));
+        return;
+    }
     int32_t Number = 0;
     if (!TryStrToIntText(Text.trimmed(), Number) || Number < 0 || Number >= Images->ImageCount) {
         SetStatusText(3, tr("没有编号为 %1 的图片 (共 %2 张)").arg(Text.trimmed()).arg(Images->ImageCount));
@@ -189,10 +193,25 @@ void TuPixlooker::ShowOnWorkbench(int Index, int X, int Y)
 
 void TuPixlooker::ShowLibraryOnWorkbench()
 {
-    if (Images)
-        Workbench->SetLibrary(Images->FileName, LibraryPasswordText, Images->ImageCount);
-    else
+    if (!Images) {
         Workbench->SetLibrary(QString(), QString(), 0);
+        return;
+    }
+    Workbench->SetLibrary(Images->FileName, LibraryPasswordText, Images->ImageCount);
+    // After a command on this library the canvas shows the selected number's image as the
+    // library holds it now, so that a nudge moves what is drawn. (A library just opened shows
+    // nothing until a cell is selected.)
+    if (Busy || Workbench->StillIndex() < 0) return;
+    try {
+        int32_t W = 0, H = 0, X = 0, Y = 0;
+        if (Images->GetImageInfo(SelectedIndex, W, H, X, Y)) {
+            ShowOnWorkbench(SelectedIndex, X, Y);
+            return;
+        }
+    } catch (...) {
+        // Nothing shown, nothing to nudge.
+    }
+    Workbench->ShowStill(-1, QImage(), QPoint());
 }
 
 // ---- Offsets --------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ QLabel* Panel(QWidget* Parent, const char* Name)
     Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label->setFixedHeight(PanelHeight);
     Label->setFrameShape(QFrame::StyledPanel);
+    Label->setMargin(2);
     return Label;
 }
 
@@ -343,7 +344,7 @@ void TWorkbench::ShowAnimationFrame()
     const int Previous = Player->PreviousIndex();
     Canvas->SetOnion(Settings_.OnionSkin && Previous >= 0 ? PlacedFrame(Previous, Player->PreviousPicture())
                                                           : TCanvasFrame());
-    FramePanel->setText(tr("帧 %1/%2  图片 %3 ")
+    FramePanel->setText(tr("帧 %1/%2  图片 %3")
                             .arg(Player->Position() + 1)
                             .arg(Player->Sequence().size())
                             .arg(ImageNumberLabel(Index)));

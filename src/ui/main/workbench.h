@@ -55,6 +55,8 @@ public:
     void RefreshOffsets();
     // The image the view shows and nudges act on; -1 for none.
     int ShownIndex() const;
+    // The selected image's number as last shown; -1 for none.
+    int StillIndex() const { return Still_.Index; }
     bool Animating() const;
 
     TWorkbenchStrip* Strip;

@@ -1,6 +1,7 @@
 #include "ui/main/workbenchcanvas.h"
 
 #include "ui/main/backgrounds.h"
+#include "ui/main/previewpane.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,19 +22,6 @@ constexpr int GridMinSpacing = 8;  // screen pixels between grid lines at least
 constexpr int WheelPanPixels = 40;
 
 }  // namespace
-
-QImage KeyOutCornerColour(const QImage& Picture)
-{
-    if (Picture.isNull()) return Picture;
-    QImage Keyed = Picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb Key = Keyed.pixel(0, Keyed.height() - 1) | 0xFF000000u;
-    for (int Y = 0; Y < Keyed.height(); ++Y) {
-        auto* Row = reinterpret_cast<QRgb*>(Keyed.scanLine(Y));
-        for (int X = 0; X < Keyed.width(); ++X)
-            if ((Row[X] | 0xFF000000u) == Key) Row[X] = 0;
-    }
-    return Keyed;
-}
 
 TWorkbenchCanvas::TWorkbenchCanvas(QWidget* Parent)
     : QWidget(Parent),

@@ -119,7 +119,4 @@ private:
     int FramesPainted_ = 0;
 };
 
-// Picture with its bottom-left pixel's colour made transparent (the classic preview's rule).
-QImage KeyOutCornerColour(const QImage& Picture);
-
 }  // namespace velka::ui
