@@ -100,9 +100,10 @@ TEST_F(WorkbenchScreenshotTest, ZoomEight)
     Strip().GridCheck->setChecked(true);
     Bench().SetZoom(8);
     Canvas().setFocus();
-    QTest::mouseMove(&Canvas(), Canvas().WidgetPointOf({-2, -52}) + QPoint(3, 3));
+    QTest::mouseMove(&Canvas(), Canvas().WidgetPointOf({-2, -10}) + QPoint(3, 3));
     Settle();
     EXPECT_EQ(Canvas().Scale(), 8);
+    EXPECT_EQ(Bench().PositionPanel->text(), QStringLiteral("  锚点坐标:-2,-10  图片坐标位置:18,52"));
     SaveScreenshot(*Window, QStringLiteral("workbench_zoom8"));
 }
 

@@ -134,7 +134,6 @@ void TWorkbench::Connect()
         emit settingsChanged();
     });
     connect(Canvas, &TWorkbenchCanvas::pointerMoved, this, &TWorkbench::ShowPointer);
-    connect(Canvas, &TWorkbenchCanvas::pointerLeft, PositionPanel, &QLabel::clear);
     connect(Canvas, &TWorkbenchCanvas::nudgeRequested, this, &TWorkbench::Nudge);
     connect(Player, &TAnimationPlayer::frameChanged, this, &TWorkbench::ShowAnimationFrame);
     connect(Player, &TAnimationPlayer::stateChanged, this, &TWorkbench::ShowPlayerState);
@@ -170,7 +169,7 @@ void TWorkbench::ChooseBackground(int Item)
     if (Kind == TBackgroundKind::Custom) {
         QColor Colour = Settings_.CustomColor;
         if (!PickColour(this, Colour)) {
-            Strip->ShowBackground(Settings_.Background, Settings_.CustomColor);
+            Strip->ShowBackground(Settings_.Background);
             return;
         }
         Settings_.CustomColor = Colour;
@@ -182,7 +181,7 @@ void TWorkbench::ApplyBackground(TBackgroundKind Kind)
 {
     Settings_.Background = Kind;
     Canvas->SetBackground(Kind, Settings_.CustomColor);
-    Strip->ShowBackground(Kind, Settings_.CustomColor);
+    Strip->ShowBackground(Kind);
     emit settingsChanged();
     emit darkBackgroundChosen(Kind == TBackgroundKind::DarkChecker);
 }

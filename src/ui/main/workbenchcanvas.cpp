@@ -375,10 +375,4 @@ void TWorkbenchCanvas::keyPressEvent(QKeyEvent* Event)
     QWidget::keyPressEvent(Event);
 }
 
-void TWorkbenchCanvas::leaveEvent(QEvent* Event)
-{
-    QWidget::leaveEvent(Event);
-    emit pointerLeft();
-}
-
 }  // namespace velka::ui

@@ -65,7 +65,6 @@ public:
 
 signals:
     void pointerMoved(const QPoint& AnchorPoint);
-    void pointerLeft();
     // The user moved the picture by DX, DY image pixels: Alt+arrows, or a drag (at its end).
     void nudgeRequested(int DX, int DY, bool Dragged);
     void zoomChanged(int Zoom);
@@ -78,7 +77,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
-    void leaveEvent(QEvent* Event) override;
 
 private:
     enum class TDrag { None, Picture, Pan };

@@ -4,9 +4,7 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -59,13 +57,6 @@ QHBoxLayout* Line(std::initializer_list<std::pair<QString, QWidget*>> Items)
     return Row;
 }
 
-QIcon Swatch(const QColor& Colour)
-{
-    QPixmap Square(12, 12);
-    Square.fill(Colour);
-    return QIcon(Square);
-}
-
 }  // namespace
 
 TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
@@ -86,9 +77,6 @@ TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
     BackgroundCombo->addItem(tr("白色"));
     BackgroundCombo->addItem(tr("自选颜色"));
     BackgroundCombo->setToolTip(tr("背景"));
-    // Narrow enough for the preview panel's width; the open list shows the whole captions.
-    BackgroundCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    BackgroundCombo->setMinimumContentsLength(4);
 
     GridCheck = Named(new QCheckBox(tr("网格"), this), "GridCheck");
 
@@ -112,12 +100,11 @@ TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
     auto* Rows = new QVBoxLayout(this);
     Rows->setContentsMargins(4, 2, 4, 2);
     Rows->setSpacing(2);
-    Rows->addLayout(Line({{QString(), AnchorViewCheck}, {tr("缩放"), ZoomCombo}, {tr("背景"), BackgroundCombo},
-                          {QString(), GridCheck}}));
+    Rows->addLayout(Line({{QString(), AnchorViewCheck}, {tr("缩放"), ZoomCombo}, {tr("背景"), BackgroundCombo}}));
     Rows->addLayout(Line({{QString(), PlayButton}, {QString(), PreviousButton}, {QString(), NextButton},
                           {tr("起始"), FirstSpin}, {tr("结束"), LastSpin}}));
     Rows->addLayout(Line({{tr("帧率"), FpsSpin}, {tr("间隔"), StrideSpin}, {QString(), LoopCombo},
-                          {QString(), OnionCheck}}));
+                          {QString(), OnionCheck}, {QString(), GridCheck}}));
 }
 
 void TWorkbenchStrip::ShowSettings(const TViewSettings& Settings)
@@ -132,7 +119,7 @@ void TWorkbenchStrip::ShowSettings(const TViewSettings& Settings)
     LoopCombo->setCurrentIndex(Settings.Loop == TLoopMode::PingPong ? 1 : 0);
     OnionCheck->setChecked(Settings.OnionSkin);
     ShowZoom(Settings.Zoom);
-    ShowBackground(Settings.Background, Settings.CustomColor);
+    ShowBackground(Settings.Background);
 }
 
 void TWorkbenchStrip::ShowZoom(int Zoom)
@@ -141,12 +128,11 @@ void TWorkbenchStrip::ShowZoom(int Zoom)
     ZoomCombo->setCurrentIndex(std::max(0, ZoomCombo->findData(Zoom)));
 }
 
-void TWorkbenchStrip::ShowBackground(TBackgroundKind Kind, const QColor& Custom)
+void TWorkbenchStrip::ShowBackground(TBackgroundKind Kind)
 {
     const QSignalBlocker Blocker(BackgroundCombo);
     const auto Found = std::find(std::begin(BackgroundOrder), std::end(BackgroundOrder), Kind);
     BackgroundCombo->setCurrentIndex(int(Found - std::begin(BackgroundOrder)));
-    BackgroundCombo->setItemIcon(BackgroundCombo->count() - 1, Swatch(Custom));
 }
 
 int TWorkbenchStrip::ZoomAt(int Item) const { return ZoomCombo->itemData(Item).toInt(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The compact strip of workbench controls above the preview: the view (anchor view, zoom,
-// background, grid) and the animation (play, single steps, range, frame rate, stride, loop
-// mode, onion skin). It only holds the controls; the workbench gives them their meaning.
+// The compact strip of workbench controls above the preview, three short lines that fit the
+// preview panel: the view (anchor view, zoom, background), the animation (play, single steps,
+// range), then its pace (frame rate, stride, loop mode) and what is drawn over the picture (onion
+// skin, grid). It only holds the controls; the workbench gives them their meaning.
 
 #include "ui/main/viewsettings.h"
 
@@ -22,7 +23,7 @@ public:
     // Puts the controls to Settings without signalling.
     void ShowSettings(const TViewSettings& Settings);
     void ShowZoom(int Zoom);
-    void ShowBackground(TBackgroundKind Kind, const QColor& Custom);
+    void ShowBackground(TBackgroundKind Kind);
     // Image numbers the range can take: 0 to Count - 1.
     void SetImageCount(int Count);
     void ShowRange(int First, int Last);
