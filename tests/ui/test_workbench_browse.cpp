@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace velka::test {
 namespace {
@@ -89,7 +90,8 @@ TEST_F(WorkbenchTest, ThumbnailSizesSetTheCellsAndTheColumnsFollowTheWidth)
         QApplication::processEvents();
         EXPECT_EQ(Grid.CellSize(), Size);
         const int Columns = Grid.ColCount();
-        EXPECT_EQ(Columns, (Grid.viewport()->width() + 1) / (Size + 1));
+        EXPECT_EQ(Columns, Grid.viewport()->width() / (Size + 1));
+        EXPECT_EQ(Grid.horizontalScrollBar()->maximum(), 0);  // all columns in view
         EXPECT_EQ(Grid.RowCount(), 30 / Columns + 1);
         // The selected image keeps its number, in its new cell.
         EXPECT_EQ(Window->SelectedIndex, 17);

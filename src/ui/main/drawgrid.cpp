@@ -95,7 +95,7 @@ void TDrawGrid::FitColumns()
 {
     // A hidden grid has no width of its own yet; it fits its columns when it is shown.
     if (!isVisible()) return;
-    const int Count = std::max(1, (viewport()->width() + GridLineWidth) / Pitch());
+    const int Count = std::max(1, viewport()->width() / Pitch());
     if (Count == ColCount_) return;
     const int64_t Number = int64_t(Current_.y()) * ColCount_ + Current_.x();
     ColCount_ = Count;
