@@ -217,12 +217,8 @@ void TWorkbench::SetLibrary(const QString& FileName, const QString& Password, in
         ShowStill(-1, QImage(), QPoint());
         return;
     }
-    if (!Animating()) return;
-    const std::vector<int> Sequence = CurrentSequence();
-    if (Sequence.empty())
-        StopAnimation();
-    else if (Sequence != Player->Sequence())
-        Player->SetSequence(Sequence);
+    // A command that changed the image count may have cut the range.
+    if (Animating() && CurrentSequence() != Player->Sequence()) RebuildSequence();
 }
 
 void TWorkbench::ShowStill(int Index, const QImage& Picture, const QPoint& Offset)
