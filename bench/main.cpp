@@ -1,6 +1,7 @@
 // velka-bench: the speed figures of the engines, each as a ratio to a baseline measured in the
 // same run on the same data. Usage: velka-bench --help.
 #include "sprites.h"
+#include "workbench.h"
 
 #include "batch/converter.h"
 #include "batch/decodedimage.h"
@@ -8,7 +9,7 @@
 #include "library/stream.h"
 #include "library/wmimages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +37,8 @@ struct TSettings {
     int Repeat = 3;            // each short timing is the best of this many runs
     int ConvertRepeat = 1;     // the conversion figure runs for many seconds: once is enough
     int Workers = 2;
-    QString Only;              // run one figure: convert, decode, compact or open
+    TWorkbenchSettings Workbench;
+    QString Only;              // run one figure: convert, decode, compact, open, anim or repaint
     QString Folder;            // where the libraries go (default: a fresh temporary folder)
 };
 
@@ -219,13 +221,16 @@ void BenchOpen(const TSettings& Settings, const QString& Folder)
 void PrintHelp()
 {
     std::puts("usage: velka-bench [--images N] [--compact-mb M] [--open-images N] [--repeat R] [--convert-repeat C]\n"
-              "                   [--workers W] [--only convert|decode|compact|open] [--dir FOLDER]\n"
+              "                   [--workers W] [--anim-seconds S] [--only convert|decode|compact|open|anim|repaint]\n"
+              "                   [--dir FOLDER]\n"
               "Each figure is a ratio to a baseline timed in the same run on the same data; the short\n"
               "timings are the best of R runs (default 3), the conversion the best of C (default 1).\n"
               "  --images N       sprites (about 64 x 96, 16 bits) for convert and decode (default 20000)\n"
               "  --compact-mb M   size of the library the compacting save runs on (default 320)\n"
               "  --open-images N  images of the library that is opened (default 200000)\n"
               "  --workers W      compressing threads of the converter (default 2)\n"
+              "  --anim-seconds S how long the 64-frame animation plays in the editor's window (default 4)\n"
+              "anim and repaint run the editor's window on the offscreen platform unless QT_QPA_PLATFORM is set.\n"
               "  --dir FOLDER     where the libraries are written (default: a temporary folder)");
 }
 
@@ -236,7 +241,8 @@ bool ParseSettings(const QStringList& Arguments, TSettings& Settings)
                                              {QStringLiteral("--open-images"), &Settings.OpenImages},
                                              {QStringLiteral("--repeat"), &Settings.Repeat},
                                              {QStringLiteral("--convert-repeat"), &Settings.ConvertRepeat},
-                                             {QStringLiteral("--workers"), &Settings.Workers}};
+                                             {QStringLiteral("--workers"), &Settings.Workers},
+                                             {QStringLiteral("--anim-seconds"), &Settings.Workbench.Seconds}};
     for (qsizetype I = 0; I < Arguments.size(); ++I) {
         const QString& Word = Arguments[I];
         if (Word == QStringLiteral("--help")) return false;
@@ -261,18 +267,26 @@ bool ParseSettings(const QStringList& Arguments, TSettings& Settings)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication Application(argc, argv);
+    // The workbench figures draw the editor's real window, without needing a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
     TSettings Settings;
     try {
         if (!ParseSettings(Application.arguments().mid(1), Settings)) {
             PrintHelp();
             return 0;
         }
+        Settings.Workbench.Repeat = Settings.Repeat;
         QTemporaryDir Temporary(QDir::tempPath() + QStringLiteral("/velka-bench-XXXXXX"));
         const QString Folder = Settings.Folder.isEmpty() ? Temporary.path() : Settings.Folder;
         QDir().mkpath(Folder);
         const std::pair<const char*, void (*)(const TSettings&, const QString&)> Figures[] = {
-            {"convert", BenchConvert}, {"decode", BenchDecode}, {"compact", BenchCompact}, {"open", BenchOpen}};
+            {"convert", BenchConvert},
+            {"decode", BenchDecode},
+            {"compact", BenchCompact},
+            {"open", BenchOpen},
+            {"anim", [](const TSettings& S, const QString& F) { BenchAnimation(S.Workbench, F); }},
+            {"repaint", [](const TSettings& S, const QString& F) { BenchRepaint(S.Workbench, F); }}};
         for (const auto& [Name, Run] : Figures)
             if (Settings.Only.isEmpty() || Settings.Only == QLatin1String(Name)) Run(Settings, Folder);
         return 0;

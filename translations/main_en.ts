@@ -35,6 +35,168 @@
     </message>
 </context>
 <context>
+    <name>velka::ui::TWorkbench</name>
+    <message>
+        <source>背景颜色</source>
+        <translation>Background Colour</translation>
+    </message>
+    <message>
+        <source>  锚点坐标:%1,%2</source>
+        <translation>  From the anchor:%1,%2</translation>
+    </message>
+    <message>
+        <source>  图片坐标位置:%1,%2</source>
+        <translation>  Position in the picture:%1,%2</translation>
+    </message>
+    <message>
+        <source>动画正在播放，请先暂停再移动图片</source>
+        <translation>The animation is playing. Pause it before moving the image</translation>
+    </message>
+    <message>
+        <source>没有可移动的图片</source>
+        <translation>There is no image to move</translation>
+    </message>
+    <message>
+        <source>没有可播放的图片：请在图片列表中选择一片图片，或填写起始和结束编号</source>
+        <translation>Nothing to play: select a range of images in the list, or type the first and last numbers</translation>
+    </message>
+    <message>
+        <source>帧 %1/%2  图片 %3</source>
+        <translation>Frame %1/%2  Image %3</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TWorkbenchStrip</name>
+    <message>
+        <source>锚点视图</source>
+        <translation>Anchor view</translation>
+    </message>
+    <message>
+        <source>按游戏中的位置显示图片：左上角在锚点加偏移坐标处</source>
+        <translation>Show the image where the game draws it: its top-left corner at the anchor plus its offset</translation>
+    </message>
+    <message>
+        <source>适合</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>%1×</source>
+        <translation>%1×</translation>
+    </message>
+    <message>
+        <source>缩放 (Ctrl+滚轮, Ctrl+=, Ctrl+-, Ctrl+0)</source>
+        <translation>Zoom (Ctrl+wheel, Ctrl+=, Ctrl+-, Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>浅色棋盘</source>
+        <translation>Light checkerboard</translation>
+    </message>
+    <message>
+        <source>深色棋盘</source>
+        <translation>Dark checkerboard</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>自选颜色</source>
+        <translation>Custom colour</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>网格</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>播放/暂停 (空格)</source>
+        <translation>Play/Pause (Space)</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>上一帧 (,)</source>
+        <translation>Previous frame (,)</translation>
+    </message>
+    <message>
+        <source>下一帧</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>下一帧 (.)</source>
+        <translation>Next frame (.)</translation>
+    </message>
+    <message>
+        <source>动画的起始编号；在图片列表中选择多张图片也可设定</source>
+        <translation>First image of the animation; selecting several images in the list sets it too</translation>
+    </message>
+    <message>
+        <source>动画的结束编号</source>
+        <translation>Last image of the animation</translation>
+    </message>
+    <message>
+        <source>每秒帧数</source>
+        <translation>Frames per second</translation>
+    </message>
+    <message>
+        <source>每隔几张取一帧</source>
+        <translation>Take every N-th image</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>往返</source>
+        <translation>Ping-pong</translation>
+    </message>
+    <message>
+        <source>洋葱皮</source>
+        <translation>Onion skin</translation>
+    </message>
+    <message>
+        <source>以 30% 的不透明度显示上一帧</source>
+        <translation>Show the previous frame at 30% opacity</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>起始</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Stride</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
     <name>velka::ui::TuFrmCreateData</name>
     <message>
         <source>类型</source>
@@ -357,6 +519,118 @@ use Add to a range with a negative X or Y.</translation>
     <message>
         <source>导出图集</source>
         <translation>Export Sheet</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>跳转 </source>
+        <translation>Go to </translation>
+    </message>
+    <message>
+        <source>图片编号</source>
+        <translation>Image number</translation>
+    </message>
+    <message>
+        <source>跳转到图片编号 (Ctrl+G)</source>
+        <translation>Go to an image number (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>缩略图 </source>
+        <translation>Thumbnails </translation>
+    </message>
+    <message>
+        <source>小 (48)</source>
+        <translation>Small (48)</translation>
+    </message>
+    <message>
+        <source>中 (80)</source>
+        <translation>Normal (80)</translation>
+    </message>
+    <message>
+        <source>大 (128)</source>
+        <translation>Large (128)</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>下一帧</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>正在执行其他命令，请稍后再跳转</source>
+        <translation>Another command is running. Go to the image when it has finished</translation>
+    </message>
+    <message>
+        <source>没有编号为 %1 的图片 (共 %2 张)</source>
+        <translation>There is no image number %1 (%2 images)</translation>
+    </message>
+    <message>
+        <source>图片编号:%1</source>
+        <translation>Image:%1</translation>
+    </message>
+    <message>
+        <source> 空图片</source>
+        <translation> empty image</translation>
+    </message>
+    <message>
+        <source>没有打开的文件</source>
+        <translation>No library is open</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 正在执行其他命令，暂时不能修改坐标</source>
+        <translation>Image:%1 another command is running; the offset cannot be changed now</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 文件没有用正确的密码打开，只能查看，不能修改坐标</source>
+        <translation>Image:%1 the library was not opened with its password; it can be viewed but its offsets cannot be changed</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 此格式的文件只能读取，不能修改坐标</source>
+        <translation>Image:%1 libraries of this format are read-only; the offset cannot be changed</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 文件只读，不能修改坐标 (%2)</source>
+        <translation>Image:%1 the library is read-only; the offset cannot be changed (%2)</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 是空图片，没有坐标</source>
+        <translation>Image:%1 is an empty image and has no offset</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 偏移坐标超出范围 (%2 到 %3)</source>
+        <translation>Image:%1 the offset is out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 坐标修改失败</source>
+        <translation>Image:%1 changing the offset failed</translation>
+    </message>
+    <message>
+        <source>图片编号:%1 偏移坐标已改为:%2,%3</source>
+        <translation>Image:%1 offset changed to:%2,%3</translation>
     </message>
 </context>
 </TS>

@@ -1,15 +1,24 @@
 #pragma once
-// What every widget test program needs: one application object, and screenshots of what it
-// shows. Only the editor's tests include it (they link the widgets).
+// What every widget test program needs: one application object whose settings live in a
+// temporary folder, and screenshots of what it shows. Only the editor's tests include it (they
+// link the widgets).
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace velka::test {
+
+// Keeps the editor's per-user settings of this process in Folder (never the user's own).
+inline void UseSettingsFolder(const QString& Folder)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder);
+}
 
 inline QApplication& TestApplication()
 {
@@ -17,6 +26,9 @@ inline QApplication& TestApplication()
     static char Name[] = "velka-ui-tests";
     static char* Argv[] = {Name, nullptr};
     static auto* App = new QApplication(Argc, Argv);  // lives until the process ends
+    static QTemporaryDir Settings;
+    static const bool Isolated = (UseSettingsFolder(Settings.path()), true);
+    (void)Isolated;
     return *App;
 }
 

@@ -17,6 +17,7 @@ protected:
     {
         TempDirTest::SetUp();
         TestApplication();
+        UseSettingsFolder(Temp.File(QStringLiteral("settings")));  // every test starts from the defaults
         Window = std::make_unique<ui::TuPixlooker>();
         // A test that reaches a dialog it did not answer fails instead of hanging.
         ui::TPixlookerRunners& R = Window->Runners;
@@ -59,7 +60,11 @@ protected:
         Window->BtnOpen->trigger();
     }
 
-    void SelectImage(int Index) { Window->DrawGrid->SelectCellAt(Index % 10, Index / 10); }
+    void SelectImage(int Index)
+    {
+        const int Columns = Window->DrawGrid->ColCount();
+        Window->DrawGrid->SelectCellAt(Index % Columns, Index / Columns);
+    }
 
     TWMImages* Library() const { return Window->Images.get(); }
 

@@ -5,6 +5,8 @@
 #include "library/pngobject.h"
 #include "ui/main/backgrounds.h"
 #include "ui/main/previewpane.h"
+#include "ui/main/workbench.h"
+#include "ui/main/workbenchstrip.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -66,7 +68,11 @@ protected:
     }
 
     QImage Grid() const { return Window->DrawGrid->viewport()->grab().toImage(); }
-    QPoint CellOrigin(int Index) const { return Window->DrawGrid->CellRect(Index % 10, Index / 10).topLeft(); }
+    QPoint CellOrigin(int Index) const
+    {
+        const int Columns = Window->DrawGrid->ColCount();
+        return Window->DrawGrid->CellRect(Index % Columns, Index / Columns).topLeft();
+    }
     QColor At(const QImage& Shot, int Index, int X, int Y) const { return Shot.pixelColor(CellOrigin(Index) + QPoint(X, Y)); }
 };
 
@@ -197,6 +203,7 @@ TEST_F(MainWindowTest, PreviewIsCentredInItsPaneAndScrollsWhenLarger)
 {
     WriteLibrary(Temp.File("c.wzl"), {{30, 20, 0, 0, false, qRgb(9, 9, 9), 24}, {900, 700, 0, 0, false, qRgb(9, 9, 9), 24}});
     OpenThroughDialog(Temp.File("c.wzl"));
+    Window->Workbench->Strip->AnchorViewCheck->setChecked(false);  // the classic view
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     SelectImage(0);

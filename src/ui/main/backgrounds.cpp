@@ -4,9 +4,7 @@
 
 namespace velka::ui {
 
-namespace {
-
-QImage BuildTile(QColor A, QColor B)
+QImage BuildCheckerTile(QColor A, QColor B)
 {
     QImage Tile(2 * CheckerSquare, 2 * CheckerSquare, QImage::Format_RGB888);
     QPainter Painter(&Tile);
@@ -17,12 +15,10 @@ QImage BuildTile(QColor A, QColor B)
     return Tile;
 }
 
-}  // namespace
-
 QImage BuildBackground(QColor A, QColor B)
 {
     QImage Board(BackgroundWidth, BackgroundHeight, QImage::Format_RGB888);
-    const QImage Tile = BuildTile(A, B);
+    const QImage Tile = BuildCheckerTile(A, B);
     QPainter Painter(&Board);
     const int Step = Tile.width();
     for (int J = 0; J <= BackgroundHeight / Step; ++J)

@@ -35,6 +35,29 @@ void DrawFitted(const TGraphic& Graphic, QPainter& Painter, const QRect& Target)
     Painter.restore();
 }
 
+QColor EmptyMarkColor() { return QColor(150, 150, 150); }
+
+void DrawEmptyMark(QPainter& Painter, const QRect& Cell)
+{
+    // Above the number label at the bottom of the cell.
+    const int Inset = std::max(2, Cell.width() / 10);
+    const int Label = Painter.fontMetrics().height();
+    const QRect Mark = Cell.adjusted(Inset, Inset, -Inset, -std::max(Inset, Label + 1));
+    if (Mark.width() < 4 || Mark.height() < 4) return;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen Pen(EmptyMarkColor());
+    Pen.setStyle(Qt::DashLine);
+    Painter.setPen(Pen);
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(Mark);
+    Pen.setStyle(Qt::SolidLine);
+    Painter.setPen(Pen);
+    Painter.drawLine(Mark.topLeft(), Mark.bottomRight());
+    Painter.drawLine(Mark.topRight(), Mark.bottomLeft());
+    Painter.restore();
+}
+
 TDrawGrid::TDrawGrid(QWidget* Parent) : QAbstractScrollArea(Parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -49,6 +72,39 @@ void TDrawGrid::SetColCount(int Count)
     ColCount_ = std::max(1, Count);
     MoveCurrent({std::min(Current_.x(), ColCount_ - 1), Current_.y()}, false);
     UpdateScrollBars();
+    viewport()->update();
+}
+
+void TDrawGrid::SetCellSize(int Size)
+{
+    if (Size < 1 || Size == CellSize_) return;
+    CellSize_ = Size;
+    if (ColumnsFollowWidth_) FitColumns();
+    UpdateScrollBars();
+    MakeVisible(Current_);
+    viewport()->update();
+}
+
+void TDrawGrid::SetColumnsFollowWidth(bool Follow)
+{
+    ColumnsFollowWidth_ = Follow;
+    if (Follow) FitColumns();
+}
+
+void TDrawGrid::FitColumns()
+{
+    // A hidden grid has no width of its own yet; it fits its columns when it is shown.
+    if (!isVisible()) return;
+    const int Count = std::max(1, viewport()->width() / Pitch());
+    if (Count == ColCount_) return;
+    const int64_t Number = int64_t(Current_.y()) * ColCount_ + Current_.x();
+    ColCount_ = Count;
+    Current_ = QPoint(int(Number % Count), int(Number / Count));
+    Anchor_ = Current_;
+    RowCount_ = std::max(RowCount_, Current_.y() + 1);
+    UpdateScrollBars();
+    emit colCountChanged(Count);  // the owner recounts the rows
+    MakeVisible(Current_);
     viewport()->update();
 }
 
@@ -86,8 +142,7 @@ void TDrawGrid::SetTopRow(int Row) { verticalScrollBar()->setValue(Row); }
 
 QRect TDrawGrid::CellRect(int Col, int Row) const
 {
-    return QRect(Col * Pitch() - horizontalScrollBar()->value(), (Row - TopRow()) * Pitch(), DefaultColWidth,
-                 DefaultRowHeight);
+    return QRect(Col * Pitch() - horizontalScrollBar()->value(), (Row - TopRow()) * Pitch(), CellSize_, CellSize_);
 }
 
 QPoint TDrawGrid::CellAt(const QPoint& Position) const
@@ -124,8 +179,8 @@ void TDrawGrid::MakeVisible(const QPoint& Cell)
     QScrollBar* Horizontal = horizontalScrollBar();
     if (Left < Horizontal->value())
         Horizontal->setValue(Left);
-    else if (Left + DefaultColWidth > Horizontal->value() + viewport()->width())
-        Horizontal->setValue(Left + DefaultColWidth - viewport()->width());
+    else if (Left + CellSize_ > Horizontal->value() + viewport()->width())
+        Horizontal->setValue(Left + CellSize_ - viewport()->width());
 }
 
 void TDrawGrid::paintEvent(QPaintEvent*)
@@ -157,6 +212,19 @@ void TDrawGrid::resizeEvent(QResizeEvent* Event)
 {
     QAbstractScrollArea::resizeEvent(Event);
     UpdateScrollBars();
+}
+
+void TDrawGrid::showEvent(QShowEvent* Event)
+{
+    QAbstractScrollArea::showEvent(Event);
+    if (ColumnsFollowWidth_) FitColumns();
+}
+
+bool TDrawGrid::viewportEvent(QEvent* Event)
+{
+    // The viewport also narrows without the grid resizing, when the vertical scroll bar appears.
+    if (Event->type() == QEvent::Resize && ColumnsFollowWidth_) FitColumns();
+    return QAbstractScrollArea::viewportEvent(Event);
 }
 
 void TDrawGrid::scrollContentsBy(int, int) { viewport()->update(); }

@@ -1,13 +1,15 @@
 #pragma once
-// The thumbnail grid: fixed-size cells painted by their owner, only the visible ones, with a
-// current cell and a rectangular range selection. It scrolls by whole rows, so even a library
-// of millions of images stays within the scroll bar's range.
+// The thumbnail grid: square cells of one size painted by their owner, only the visible ones,
+// with a current cell and a rectangular range selection. It scrolls by whole rows, so even a
+// library of millions of images stays within the scroll bar's range. Its columns may follow its
+// width.
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 namespace velka {
 class TGraphic;
@@ -26,6 +28,12 @@ public:
 
     int ColCount() const { return ColCount_; }
     void SetColCount(int Count);
+    // Cells of Size x Size pixels (grid lines outside them).
+    int CellSize() const { return CellSize_; }
+    void SetCellSize(int Size);
+    // While set, the column count is as many cells as the viewport's width holds (at least 1),
+    // and the current cell keeps its number (row x columns + column) when that count changes.
+    void SetColumnsFollowWidth(bool Follow);
     int RowCount() const { return RowCount_; }
     void SetRowCount(int Count);
 
@@ -40,7 +48,7 @@ public:
 
     int TopRow() const;
     void SetTopRow(int Row);
-    // The cell's rectangle in viewport coordinates (80 x 80, grid lines outside it).
+    // The cell's rectangle in viewport coordinates (CellSize square, grid lines outside it).
     QRect CellRect(int Col, int Row) const;
     // The cell under a viewport point; (-1, -1) where there is none.
     QPoint CellAt(const QPoint& Position) const;
@@ -53,23 +61,30 @@ signals:
     void drawCell(QPainter* Painter, int Col, int Row, const QRect& Rect);
     // The user (or SelectCellAt) made this cell the current one.
     void selectCell(int Col, int Row);
+    // The columns followed the width; the current cell has moved to keep its number.
+    void colCountChanged(int Count);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void scrollContentsBy(int DX, int DY) override;
 
 private:
-    int Pitch() const { return DefaultColWidth + GridLineWidth; }
+    int Pitch() const { return CellSize_ + GridLineWidth; }
     int VisibleRows() const;  // rows that fit the viewport completely, at least 1
     void UpdateScrollBars();
     void MakeVisible(const QPoint& Cell);
     void MoveCurrent(const QPoint& Cell, bool Extend);
+    void FitColumns();
 
     int ColCount_ = 10;
+    int CellSize_ = DefaultColWidth;
+    bool ColumnsFollowWidth_ = false;
     int RowCount_ = 1;
     QPoint Current_{0, 0};
     QPoint Anchor_{0, 0};
@@ -82,5 +97,13 @@ QRect FittedRect(int Width, int Height, const QRect& Target);
 
 // Draws Graphic into Target by FittedRect (nearest-pixel scaling, alpha blended).
 void DrawFitted(const TGraphic& Graphic, QPainter& Painter, const QRect& Target);
+
+// An image number as labels show it: at least five digits, leading zeros.
+inline QString ImageNumberLabel(int Number) { return QString::asprintf("%.5d", Number); }
+
+// The mark of a cell whose image is empty: a dashed grey frame above the number label, crossed
+// corner to corner.
+void DrawEmptyMark(QPainter& Painter, const QRect& Cell);
+QColor EmptyMarkColor();
 
 }  // namespace velka::ui

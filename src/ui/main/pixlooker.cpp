@@ -20,6 +20,7 @@
 #include "ui/main/messagebox.h"
 #include "ui/main/passworddialog.h"
 #include "ui/main/previewpane.h"
+#include "ui/main/workbench.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,7 +102,11 @@ TPixlookerRunners DefaultRunners()
     return Runners;
 }
 
-TuPixlooker::TuPixlooker(QWidget* Parent) : QMainWindow(Parent), Runners(DefaultRunners())
+TuPixlooker::TuPixlooker(QWidget* Parent)
+    : QMainWindow(Parent),
+      Runners(DefaultRunners()),
+      ViewSettings(LoadViewSettings()),
+      SettingsWriter(std::make_unique<TSettingsWriter>(ViewSettings))
 {
     setObjectName(QStringLiteral("uPixlooker"));
     setFont(SongTiFont());
@@ -110,6 +115,7 @@ TuPixlooker::TuPixlooker(QWidget* Parent) : QMainWindow(Parent), Runners(Default
     BuildStatusBar();
     BuildDialogs();
     BuildBackgrounds();
+    BuildWorkbenchTools();
     RetranslateUi();
     UpdateButtons();
     resize(ClientWidth, ClientHeight);
@@ -221,7 +227,7 @@ void TuPixlooker::BuildDocks()
     DockPreview = new QDockWidget(this);
     DockPreview->setObjectName(QStringLiteral("DockPreview"));
     DockPreview->setFeatures(Features);
-    DockPreview->setWidget(BuildPreviewPanel());
+    DockPreview->setWidget(BuildWorkbench(BuildPreviewPanel()));
     addDockWidget(Qt::RightDockWidgetArea, DockPreview);
 }
 
@@ -252,7 +258,7 @@ QWidget* TuPixlooker::BuildBrowserPanel()
 
     DrawGrid = new TDrawGrid(Panel);
     DrawGrid->setObjectName(QStringLiteral("DrawGrid"));
-    DrawGrid->SetColCount(GridColumns);
+    DrawGrid->SetColCount(InitialGridColumns);
     Row->addWidget(DrawGrid, 1);
 
     connect(DriveComboBox1, &TDriveComboBox::driveChanged, this, &TuPixlooker::DriveComboBox1Change);
@@ -427,14 +433,15 @@ bool TuPixlooker::LibraryEditable() const
     return Images && Images->Editable && Images->PasswordOK;
 }
 
-int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * GridColumns + DrawGrid->Col(); }
+int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * DrawGrid->ColCount() + DrawGrid->Col(); }
 
 std::pair<int, int> TuPixlooker::SelectedImages() const
 {
     const int Last = Images ? Images->ImageCount - 1 : -1;
     const QRect Cells = DrawGrid->Selection();
-    const int First = Cells.top() * GridColumns + Cells.left();
-    return {std::min(First, std::max(Last, 0)), std::min(Cells.bottom() * GridColumns + Cells.right(), Last)};
+    const int Columns = DrawGrid->ColCount();
+    const int First = Cells.top() * Columns + Cells.left();
+    return {std::min(First, std::max(Last, 0)), std::min(Cells.bottom() * Columns + Cells.right(), Last)};
 }
 
 QString TuPixlooker::StatusText(int Panel) const { return StatusPanels[Panel]->text(); }
@@ -464,14 +471,24 @@ bool TuPixlooker::RunBusy(const std::function<void()>& Command, const QString& F
     return true;
 }
 
-void TuPixlooker::FreeLibrary() { Images.reset(); }
+void TuPixlooker::FreeLibrary()
+{
+    Images.reset();
+    LibraryPasswordText.clear();
+    Workbench->ShowStill(-1, QImage(), QPoint());  // its image belonged to the library gone
+}
 
-void TuPixlooker::RefreshRows() { DrawGrid->SetRowCount(Images ? Images->ImageCount / GridColumns + 1 : 1); }
+void TuPixlooker::RefreshRows()
+{
+    DrawGrid->SetRowCount(Images ? Images->ImageCount / DrawGrid->ColCount() + 1 : 1);
+}
 
+// After every command: the library may have been replaced or saved.
 void TuPixlooker::RepaintViews()
 {
     DrawGrid->viewport()->update();
     Image->update();
+    ShowLibraryOnWorkbench();
 }
 
 void TuPixlooker::ShowLibrary()

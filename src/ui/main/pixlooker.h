@@ -2,6 +2,7 @@
 // TuPixlooker: the editor's main window. It owns the open library, browses it in a thumbnail
 // grid with a 1:1 preview, and runs the tool bar's commands on it.
 
+#include "ui/main/viewsettings.h"
 #include "ui/main/xyeditor.h"
 
 #include <QImage>
@@ -15,8 +16,10 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPainter;
 class QToolBar;
@@ -34,6 +37,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TPreviewImage;
 class TScrollBox;
+class TWorkbench;
 class TfrmConvertDlg;
 
 // The settings of one of the window's file dialogs, kept between showings.
@@ -70,7 +74,8 @@ TPixlookerRunners DefaultRunners();
 class TuPixlooker : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int GridColumns = 10;
+    // The grid's columns until its width is known; then they follow the width.
+    static constexpr int InitialGridColumns = 10;
     static constexpr int ClientWidth = 1366;
     static constexpr int ClientHeight = 641;
 
@@ -127,6 +132,19 @@ public:
     TFileDialogSettings SaveDialog1;
     TFileDialogSettings SaveDialog2;
     TfrmConvertDlg* frmConvertDlg;
+    // The workbench: the preview panel with its control strip, and the tool bar's additions.
+    TWorkbench* Workbench;
+    QLineEdit* JumpEdit;
+    QComboBox* ThumbnailCombo;
+    QAction* JumpAction;
+    QAction* ZoomInAction;
+    QAction* ZoomOutAction;
+    QAction* ZoomResetAction;
+    QAction* PlayAction;
+    QAction* PreviousFrameAction;
+    QAction* NextFrameAction;
+    TViewSettings ViewSettings;
+    std::unique_ptr<TSettingsWriter> SettingsWriter;  // destroyed (and flushed) before ViewSettings
 
     // The core of opening a library (both routes run it). Raises when no library results; the
     // window then holds none.
@@ -140,6 +158,13 @@ public:
     // The images of the grid's selection, from its first cell to its last in number order, kept
     // inside the library (First > Last when it has no images).
     std::pair<int, int> SelectedImages() const;
+
+    // Every offset change of the workbench goes through here: writes X, Y as image Index's
+    // offset and shows it, or refuses (while Busy, for an empty image, a library that takes no
+    // edits, offsets past 16 bits) with the reason in the status bar. True when written.
+    bool ApplyImageOffset(int Index, int X, int Y);
+    // Selects the image whose number Text gives (integer text); says so when there is none.
+    void JumpToImage(const QString& Text);
 
 public slots:
     void BtnOpenClick();
@@ -184,6 +209,10 @@ private:
     void BuildStatusBar();
     void BuildDialogs();
     void BuildBackgrounds();
+    QWidget* BuildWorkbench(QWidget* Classic);
+    void BuildWorkbenchTools();
+    QAction* WorkbenchAction(const char* Name, const QString& Caption, const QList<QKeySequence>& Keys,
+                             Qt::ShortcutContext Context);
 
     // Runs a command, catching what it raises and showing it (after FailureText when given).
     void RunGuarded(const std::function<void()>& Command, const QString& FailureText = QString());
@@ -203,6 +232,17 @@ private:
     void ShowDIBPreview(int Index, int W, int H, int X, int Y);
     void LayoutPreview(int W, int H);
     void LibraryPassword(TWMImages& Sender, QString& Password);
+
+    void ShowOnWorkbench(int Index, int X, int Y);
+    void ShowLibraryOnWorkbench();
+    void ShowSelectedNumber();
+    void FollowGridColumns();
+    void TakeGridSelection();
+    void SetThumbnailSize(int Size);
+    void NudgeImage(int Index, int DX, int DY, bool Dragged);
+    QString OffsetRefusal(int Index, int X, int Y) const;
+    // The password the open library was opened with (its worker copy needs it too).
+    QString LibraryPasswordText;
 
     void ImportPicture();
     // Reopens the open library when one of Written (converter targets) is its data file.

@@ -9,6 +9,7 @@
 #include "ui/main/browser.h"
 #include "ui/main/drawgrid.h"
 #include "ui/main/previewpane.h"
+#include "ui/main/workbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,6 +70,7 @@ void TuPixlooker::LibraryPassword(TWMImages&, QString& Password)
 {
     QString Text;
     if (Runners.Password(this, tr("当前文件已加密，请输入密码："), Text)) Password = Text;
+    LibraryPasswordText = Password;
 }
 
 void TuPixlooker::BrowseFolder(const QString& Folder)
@@ -89,7 +91,7 @@ void TuPixlooker::DirectoryListBox1Change(const QString& Folder) { FileListBox1-
 void TuPixlooker::DrawGridDrawCell(QPainter* Painter, int Col, int Row, const QRect& Rect)
 {
     if (!Images || Busy) return;
-    const int64_t Number = int64_t(Row) * GridColumns + Col;
+    const int64_t Number = int64_t(Row) * DrawGrid->ColCount() + Col;
     if (Number < 0 || Number >= Images->ImageCount) return;
     const int Index = static_cast<int>(Number);
     const TGraphic* Graphic = nullptr;
@@ -98,9 +100,12 @@ void TuPixlooker::DrawGridDrawCell(QPainter* Painter, int Col, int Row, const QR
     } catch (...) {
         // A cell that cannot be read stays without a thumbnail; painting never raises.
     }
-    if (Graphic) DrawFitted(*Graphic, *Painter, Rect);
+    if (Graphic)
+        DrawFitted(*Graphic, *Painter, Rect);
+    else if (Images->PositionOf(Index) <= 0)
+        DrawEmptyMark(*Painter, Rect);
 
-    const QString Label = QString::asprintf("%.5d", Index);
+    const QString Label = ImageNumberLabel(Index);
     const QFontMetrics Metrics(Painter->font());
     const int H = Metrics.height();
     const int L = Rect.left();
@@ -122,10 +127,13 @@ void TuPixlooker::DrawGridSelectCell(int Col, int Row)
     plImgPos->clear();
     Image->SetPicture(QImage());
     SetStatusText(2, QString());
+    SetStatusText(3, QString());
+    Workbench->ShowStill(-1, QImage(), QPoint());
     if (!Images) return;
     SelectedCol = Col;
     SelectedRow = Row;
-    SelectedIndex = Row * GridColumns + Col;
+    SelectedIndex = Row * DrawGrid->ColCount() + Col;
+    ShowSelectedNumber();
     if (Busy || SelectedIndex < 0 || SelectedIndex >= Images->ImageCount) return;
     const int Index = SelectedIndex;
     RunGuarded([this, Index] {
@@ -135,6 +143,7 @@ void TuPixlooker::DrawGridSelectCell(int Col, int Row)
             ShowPNGPreview(Index, W, H, X, Y);
         else
             ShowDIBPreview(Index, W, H, X, Y);
+        ShowOnWorkbench(Index, X, Y);
     });
 }
 

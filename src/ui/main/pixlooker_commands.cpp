@@ -6,6 +6,8 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "library/errors.h"
+#include "library/gbk.h"
+#include "library/packagelayout.h"
 #include "library/packageimages.h"
 #include "library/picturefile.h"
 #include "library/wmimages.h"
@@ -211,6 +213,8 @@ void TuPixlooker::BtnEncResClick()
         QString Text;
         if (!Runners.Password(this, tr("请输入新密码："), Text)) return;
         Images->SetPassword(Text);
+        // What the library now opens with: a longer password keeps its first bytes only.
+        LibraryPasswordText = FromGBK(TruncateGBK(ToGBK(Text), MaxPasswordLength));
     });
     RepaintViews();
 }

@@ -1,11 +1,23 @@
 #include "ui/main/previewpane.h"
 
-#include <QBitmap>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace velka::ui {
+
+QImage KeyOutCornerColour(const QImage& Picture)
+{
+    if (Picture.isNull()) return Picture;
+    QImage Keyed = Picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb Key = Keyed.pixel(0, Keyed.height() - 1) | 0xFF000000u;
+    for (int Y = 0; Y < Keyed.height(); ++Y) {
+        auto* Row = reinterpret_cast<QRgb*>(Keyed.scanLine(Y));
+        for (int X = 0; X < Keyed.width(); ++X)
+            if ((Row[X] | 0xFF000000u) == Key) Row[X] = 0;
+    }
+    return Keyed;
+}
 
 TPreviewImage::TPreviewImage(QWidget* Parent) : QWidget(Parent)
 {
@@ -28,11 +40,7 @@ void TPreviewImage::SetTransparent(bool Transparent)
 
 void TPreviewImage::Prepare()
 {
-    Shown_ = Picture_.isNull() ? QPixmap() : QPixmap::fromImage(Picture_);
-    if (Transparent_ && !Shown_.isNull()) {
-        const QRgb Key = Picture_.pixel(0, Picture_.height() - 1);
-        Shown_.setMask(QBitmap::fromImage(Picture_.createMaskFromColor(Key, Qt::MaskInColor)));
-    }
+    Shown_ = Picture_.isNull() ? QPixmap() : QPixmap::fromImage(Transparent_ ? KeyOutCornerColour(Picture_) : Picture_);
     update();
 }
 

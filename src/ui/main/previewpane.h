@@ -10,6 +10,10 @@
 
 namespace velka::ui {
 
+// Picture as the previews draw it in transparent mode: the colour of its bottom-left pixel is
+// not drawn.
+QImage KeyOutCornerColour(const QImage& Picture);
+
 // Paints its picture 1:1 at its top-left corner, clipped to its own size; in transparent mode
 // the colour of the picture's bottom-left pixel is not painted.
 class TPreviewImage : public QWidget {
