@@ -366,6 +366,7 @@ void TuPixlooker::RetranslateUi()
     FitStatusPanels();
     OpenDialog.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data;*.Wil;*.Wis;*.wzl");
     SaveDialog2.Title = tr("创建Data文件");
+    RetranslateWorkbenchTools();
 }
 
 void TuPixlooker::ShowCaption()

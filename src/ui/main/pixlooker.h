@@ -134,7 +134,10 @@ public:
     TfrmConvertDlg* frmConvertDlg;
     // The workbench: the preview panel with its control strip, and the tool bar's additions.
     TWorkbench* Workbench;
+    QToolBar* BrowseBar;
+    QLabel* JumpLabel;
     QLineEdit* JumpEdit;
+    QLabel* ThumbnailLabel;
     QComboBox* ThumbnailCombo;
     QAction* JumpAction;
     QAction* ZoomInAction;
@@ -211,8 +214,8 @@ private:
     void BuildBackgrounds();
     QWidget* BuildWorkbench(QWidget* Classic);
     void BuildWorkbenchTools();
-    QAction* WorkbenchAction(const char* Name, const QString& Caption, const QList<QKeySequence>& Keys,
-                             Qt::ShortcutContext Context);
+    void RetranslateWorkbenchTools();
+    QAction* WorkbenchAction(const char* Name, const QList<QKeySequence>& Keys, Qt::ShortcutContext Context);
 
     // Runs a command, catching what it raises and showing it (after FailureText when given).
     void RunGuarded(const std::function<void()>& Command, const QString& FailureText = QString());

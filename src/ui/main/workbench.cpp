@@ -139,6 +139,13 @@ void TWorkbench::Connect()
     connect(Player, &TAnimationPlayer::stateChanged, this, &TWorkbench::ShowPlayerState);
 }
 
+void TWorkbench::RetranslateUi()
+{
+    Strip->RetranslateUi();
+    PositionPanel->clear();  // rewritten at the next pointer move
+    ShowAnimationFrame();
+}
+
 // ---- The view -------------------------------------------------------------------------------
 
 void TWorkbench::ApplyAnchorView(bool On)

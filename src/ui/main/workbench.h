@@ -35,6 +35,8 @@ public:
     // Asks the user for the custom background colour (starting from Colour); false: cancelled.
     std::function<bool(QWidget* Parent, QColor& Colour)> PickColour;
 
+    // Every text of the workbench in the current language.
+    void RetranslateUi();
     // The library the frames come from, replaced or saved; Password answers its question.
     void SetLibrary(const QString& FileName, const QString& Password, int ImageCount);
     // The selected image (Index -1: none); shown while no animation is.

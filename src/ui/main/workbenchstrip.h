@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QSpinBox;
 class QToolButton;
@@ -20,6 +23,8 @@ class TWorkbenchStrip : public QWidget {
 public:
     explicit TWorkbenchStrip(QWidget* Parent = nullptr);
 
+    // Every caption and hint in the current language.
+    void RetranslateUi();
     // Puts the controls to Settings without signalling.
     void ShowSettings(const TViewSettings& Settings);
     void ShowZoom(int Zoom);
@@ -45,6 +50,10 @@ public:
     QSpinBox* StrideSpin;
     QComboBox* LoopCombo;
     QCheckBox* OnionCheck;
+
+private:
+    std::vector<QLabel*> Labels_;  // the captions in front of the combo boxes and spin boxes
+    bool Playing_ = false;
 };
 
 }  // namespace velka::ui
