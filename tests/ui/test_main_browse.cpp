@@ -147,11 +147,13 @@ TEST_F(GridTest, PaintsTheSelectedRangeAndNothingWhileBusy)
     TDrawGrid& Grid_ = *Window->DrawGrid;
     Grid_.SelectCellAt(2, 0);
     Grid_.SelectCellAt(4, 1, true);
-    EXPECT_EQ(Grid_.Selection(), QRect(QPoint(2, 0), QPoint(4, 1)));
+    EXPECT_EQ(Grid_.SelectedRange(), std::make_pair(2, 14));  // every number between, in reading order
     QImage Shot = Grid();
     EXPECT_EQ(At(Shot, 2, 40, 10), Grid_.SelectionColor());   // empty image: background only
-    EXPECT_EQ(At(Shot, 13, 40, 30), Grid_.SelectionColor());  // the focused corner too
+    EXPECT_EQ(At(Shot, 9, 40, 10), Grid_.SelectionColor());   // the end of the first row
+    EXPECT_EQ(At(Shot, 13, 40, 30), Grid_.SelectionColor());
     EXPECT_EQ(At(Shot, 1, 50, 10), QColor(Qt::white));        // outside the range
+    EXPECT_EQ(At(Shot, 15, 50, 10), QColor(Qt::white));
 
     Window->Busy = true;
     Window->DrawGrid->viewport()->repaint();
@@ -169,10 +171,12 @@ TEST_F(GridTest, MouseAndKeysMoveTheCurrentCellAndExtendTheRange)
     EXPECT_EQ(QPoint(G.Col(), G.Row()), QPoint(3, 0));
     EXPECT_EQ(Window->SelectedIndex, 3);
     QTest::mouseClick(G.viewport(), Qt::LeftButton, Qt::ShiftModifier, G.CellRect(5, 1).center());
-    EXPECT_EQ(G.Selection(), QRect(QPoint(3, 0), QPoint(5, 1)));
+    EXPECT_EQ(G.SelectedRange(), std::make_pair(3, 15));
+    QTest::keyClick(G.viewport(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(G.SelectedRange(), std::make_pair(3, 14));
     QTest::keyClick(G.viewport(), Qt::Key_Left);
-    EXPECT_EQ(QPoint(G.Col(), G.Row()), QPoint(4, 1));
-    EXPECT_EQ(G.Selection(), QRect(QPoint(4, 1), QPoint(4, 1)));
+    EXPECT_EQ(QPoint(G.Col(), G.Row()), QPoint(3, 1));
+    EXPECT_EQ(G.SelectedRange(), std::make_pair(13, 13));
     QTest::keyClick(G.viewport(), Qt::Key_Down);  // the last row stays the last
     EXPECT_EQ(G.Row(), 1);
 }

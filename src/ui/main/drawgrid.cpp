@@ -97,11 +97,13 @@ void TDrawGrid::FitColumns()
     if (!isVisible()) return;
     const int Count = std::max(1, viewport()->width() / Pitch());
     if (Count == ColCount_) return;
-    const int64_t Number = int64_t(Current_.y()) * ColCount_ + Current_.x();
+    const int Number = NumberOf(Current_);
+    const int Anchor = NumberOf(Anchor_);
     ColCount_ = Count;
-    Current_ = QPoint(int(Number % Count), int(Number / Count));
-    Anchor_ = Current_;
-    RowCount_ = std::max(RowCount_, Current_.y() + 1);
+    // The selection keeps its numbers.
+    Current_ = CellOf(Number);
+    Anchor_ = CellOf(Anchor);
+    RowCount_ = std::max({RowCount_, Current_.y() + 1, Anchor_.y() + 1});
     UpdateScrollBars();
     emit colCountChanged(Count);  // the owner recounts the rows
     MakeVisible(Current_);
@@ -134,7 +136,20 @@ void TDrawGrid::MoveCurrent(const QPoint& Cell, bool Extend)
     if (!Extend) Anchor_ = Cell;
 }
 
-QRect TDrawGrid::Selection() const { return QRect(Anchor_, Current_).normalized(); }
+void TDrawGrid::SelectNumbers(int First, int Last)
+{
+    const QPoint Anchor = CellOf(std::max(0, First));
+    SelectCellAt(Anchor.x(), Anchor.y());
+    const QPoint Current = CellOf(std::max(0, Last));
+    SelectCellAt(Current.x(), Current.y(), true);
+}
+
+std::pair<int, int> TDrawGrid::SelectedRange() const
+{
+    const int Anchor = NumberOf(Anchor_);
+    const int Current = NumberOf(Current_);
+    return {std::min(Anchor, Current), std::max(Anchor, Current)};
+}
 
 int TDrawGrid::TopRow() const { return verticalScrollBar()->value(); }
 
@@ -187,7 +202,7 @@ void TDrawGrid::paintEvent(QPaintEvent*)
 {
     QPainter Painter(viewport());
     Painter.fillRect(viewport()->rect(), Qt::white);
-    const QRect Selected = Selection();
+    const auto [First, Last] = SelectedRange();
     const QColor Highlight = SelectionColor();
     const int Height = viewport()->height();
     const int Width = viewport()->width();
@@ -198,7 +213,8 @@ void TDrawGrid::paintEvent(QPaintEvent*)
             const QRect Cell = CellRect(Col, Row);
             if (Cell.left() >= Width) break;
             if (Cell.right() + GridLineWidth < 0) continue;
-            Painter.fillRect(Cell, Selected.contains(Col, Row) ? Highlight : QColor(Qt::white));
+            const int Number = NumberOf({Col, Row});
+            Painter.fillRect(Cell, Number >= First && Number <= Last ? Highlight : QColor(Qt::white));
             Painter.fillRect(Cell.right() + 1, Cell.top(), GridLineWidth, Pitch(), GridLineColor());
             Painter.fillRect(Cell.left(), Cell.bottom() + 1, Pitch(), GridLineWidth, GridLineColor());
             Painter.save();

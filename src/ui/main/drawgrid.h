@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
+
 namespace velka {
 class TGraphic;
 }
@@ -43,8 +45,11 @@ public:
     // Moves the current cell as a click would (Extend: as a shift-click, growing the range)
     // and reports it through selectCell.
     void SelectCellAt(int Col, int Row, bool Extend = false);
-    // The selected range in cells (inclusive), always holding the current cell.
-    QRect Selection() const;
+    // Selects the cells of numbers First to Last (First the anchor, Last the current cell).
+    void SelectNumbers(int First, int Last);
+    // The selected cell numbers (row x columns + column), first and last inclusive: every cell
+    // from the anchor to the current cell in reading order.
+    std::pair<int, int> SelectedRange() const;
 
     int TopRow() const;
     void SetTopRow(int Row);
@@ -80,6 +85,8 @@ private:
     void UpdateScrollBars();
     void MakeVisible(const QPoint& Cell);
     void MoveCurrent(const QPoint& Cell, bool Extend);
+    int NumberOf(const QPoint& Cell) const { return Cell.y() * ColCount_ + Cell.x(); }
+    QPoint CellOf(int Number) const { return {Number % ColCount_, Number / ColCount_}; }
     void FitColumns();
 
     int ColCount_ = 10;

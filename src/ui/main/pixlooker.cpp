@@ -436,13 +436,11 @@ bool TuPixlooker::LibraryEditable() const
 
 int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * DrawGrid->ColCount() + DrawGrid->Col(); }
 
-std::pair<int, int> TuPixlooker::SelectedImages() const
+std::pair<int, int> TuPixlooker::SelectedRange() const
 {
     const int Last = Images ? Images->ImageCount - 1 : -1;
-    const QRect Cells = DrawGrid->Selection();
-    const int Columns = DrawGrid->ColCount();
-    const int First = Cells.top() * Columns + Cells.left();
-    return {std::min(First, std::max(Last, 0)), std::min(Cells.bottom() * Columns + Cells.right(), Last)};
+    const auto [First, LastCell] = DrawGrid->SelectedRange();
+    return {std::min(First, std::max(Last, 0)), std::min(LastCell, Last)};
 }
 
 QString TuPixlooker::StatusText(int Panel) const { return StatusPanels[Panel]->text(); }

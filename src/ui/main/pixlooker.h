@@ -158,9 +158,9 @@ public:
     QString StatusText(int Panel) const;
     // The image number of the grid's current cell.
     int CurrentImage() const;
-    // The images of the grid's selection, from its first cell to its last in number order, kept
-    // inside the library (First > Last when it has no images).
-    std::pair<int, int> SelectedImages() const;
+    // The images of the grid's selection: every number from the anchor cell to the current one,
+    // kept inside the library (First > Last when it has no images).
+    std::pair<int, int> SelectedRange() const;
 
     // Every offset change of the workbench goes through here: writes X, Y as image Index's
     // offset and shows it, or refuses (while Busy, for an empty image, a library that takes no

@@ -238,14 +238,14 @@ void TuPixlooker::BtnExportMoreClick()
 void TuPixlooker::BtnExportSheetClick()
 {
     if (!Images) return;
-    const auto [First, Last] = SelectedImages();
+    const auto [First, Last] = SelectedRange();
     if (RunBusy([&] { Runners.SheetExport(Images.get(), First, Last, this); })) RepaintViews();
 }
 
 void TuPixlooker::BtnImportSheetClick()
 {
     if (!LibraryEditable()) return;
-    const int Start = SelectedImages().first;
+    const int Start = SelectedRange().first;
     // The run works on the library off this thread: Busy keeps the grid off it.
     if (RunBusy([&] { Runners.SheetImport(Images.get(), Start, this); })) {
         RefreshRows();

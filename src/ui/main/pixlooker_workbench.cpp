@@ -162,16 +162,15 @@ void TuPixlooker::FollowGridColumns()
     RefreshRows();
 }
 
-// A range of cells becomes the animation's range; a single cell ends the animation.
+// A range of images becomes the animation's range; a single image ends the animation.
 void TuPixlooker::TakeGridSelection()
 {
-    const QRect Range = DrawGrid->Selection();
-    if (!Images || Range.width() * Range.height() < 2) {
+    const auto [First, Last] = SelectedRange();
+    if (!Images || First >= Last) {
         Workbench->StopAnimation();
         return;
     }
-    const int Columns = DrawGrid->ColCount();
-    Workbench->TakeRange(Range.top() * Columns + Range.left(), Range.bottom() * Columns + Range.right());
+    Workbench->TakeRange(First, Last);
 }
 
 void TuPixlooker::JumpToImage(const QString& Text)
