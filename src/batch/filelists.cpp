@@ -117,11 +117,49 @@ void ListFilesByExt(const QString& Folder, const QString& Extension, QStringList
     });
 }
 
+int CompareNaturally(const QString& A, const QString& B)
+{
+    const auto Digit = [](QChar C) { return C >= u'0' && C <= u'9'; };
+    // A run of digits without its leading zeros (one digit kept).
+    const auto Significant = [](QStringView Run) {
+        qsizetype Zeros = 0;
+        while (Zeros + 1 < Run.size() && Run[Zeros] == u'0') ++Zeros;
+        return Run.mid(Zeros);
+    };
+    qsizetype I = 0, J = 0;
+    while (I < A.size() && J < B.size()) {
+        if (Digit(A[I]) && Digit(B[J])) {
+            const qsizetype StartA = I, StartB = J;
+            while (I < A.size() && Digit(A[I])) ++I;
+            while (J < B.size() && Digit(B[J])) ++J;
+            const QStringView ValueA = Significant(QStringView(A).mid(StartA, I - StartA));
+            const QStringView ValueB = Significant(QStringView(B).mid(StartB, J - StartB));
+            if (ValueA.size() != ValueB.size()) return ValueA.size() < ValueB.size() ? -1 : 1;
+            if (const int Order = ValueA.compare(ValueB)) return Order;
+            continue;
+        }
+        if (const int Order = QStringView(A).mid(I, 1).compare(QStringView(B).mid(J, 1), Qt::CaseInsensitive)) return Order;
+        ++I;
+        ++J;
+    }
+    if (I < A.size() || J < B.size()) return I < A.size() ? 1 : -1;
+    return A.compare(B);  // equal but for letter case or leading zeros: still one order
+}
+
+bool IsNumberedPicture(const QString& FileName)
+{
+    int32_t Number = 0;
+    return TryStrToIntText(ExtractNameOnly(FileName), Number);
+}
+
 int CompareByFileNumber(const QString& A, const QString& B)
 {
     const int32_t NumberA = IntText(ExtractNameOnly(A));
     const int32_t NumberB = IntText(ExtractNameOnly(B));
-    return NumberA < NumberB ? -1 : (NumberA > NumberB ? 1 : 0);
+    if (NumberA != NumberB) return NumberA < NumberB ? -1 : 1;
+    // Names that are no numbers all count as 0; among them (and equal numbers) the names'
+    // natural order decides, so walk_2 comes before walk_10.
+    return CompareNaturally(ExtractNameOnly(A), ExtractNameOnly(B));
 }
 
 void SortByFileNumber(QStringList& List)

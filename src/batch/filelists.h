@@ -42,8 +42,14 @@ bool ListPictureFiles(const QString& Folder, QStringList& List, const std::funct
 void ListFilesByExt(const QString& Folder, const QString& Extension, QStringList& List,
                     const std::function<bool()>& KeepGoing = {});
 
+// Orders two texts naturally: runs of digits by their value, the rest without regard to letter
+// case ("walk_2" before "walk_10"). Negative, zero or positive.
+int CompareNaturally(const QString& A, const QString& B);
+// True when the picture's file name (last extension removed) is integer text.
+bool IsNumberedPicture(const QString& FileName);
 // Orders two picture paths by the number their file names (last extension removed) stand for
-// as integer text; names that are not integers count as 0. Negative, zero or positive.
+// as integer text; names that are not integers count as 0. Equal numbers (names that are no
+// numbers among them) go in the natural order of the names. Negative, zero or positive.
 int CompareByFileNumber(const QString& A, const QString& B);
 // Sorts List ascending by CompareByFileNumber.
 void SortByFileNumber(QStringList& List);

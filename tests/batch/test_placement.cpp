@@ -156,7 +156,13 @@ TEST(CompareByFileNumber, OrdersByTheNumberTheNameStandsFor)
 {
     EXPECT_LT(CompareByFileNumber(QStringLiteral("/a/9.BMP"), QStringLiteral("/a/10.png")), 0);
     EXPECT_GT(CompareByFileNumber(QStringLiteral("7.bmp"), QStringLiteral("x.png")), 0);
-    EXPECT_EQ(CompareByFileNumber(QStringLiteral("00012.bmp"), QStringLiteral("12.png")), 0);
+    // Equal numbers still come in one order.
+    EXPECT_LT(CompareByFileNumber(QStringLiteral("00012.bmp"), QStringLiteral("12.png")), 0);
+    EXPECT_GT(CompareByFileNumber(QStringLiteral("12.png"), QStringLiteral("00012.bmp")), 0);
+    // Names that are no numbers, by their natural order.
+    EXPECT_LT(CompareByFileNumber(QStringLiteral("/a/walk_2.bmp"), QStringLiteral("/a/walk_10.bmp")), 0);
+    EXPECT_GT(CompareByFileNumber(QStringLiteral("Walk_10.bmp"), QStringLiteral("walk_9.png")), 0);
+    EXPECT_LT(CompareByFileNumber(QStringLiteral("run_10.bmp"), QStringLiteral("walk_1.bmp")), 0);
     EXPECT_LT(CompareByFileNumber(QStringLiteral("-1.bmp"), QStringLiteral("0.bmp")), 0);
     EXPECT_GT(CompareByFileNumber(QStringLiteral("$10.bmp"), QStringLiteral("15.bmp")), 0);  // hexadecimal 16
 }
