@@ -20,9 +20,6 @@ namespace velka {
 
 namespace {
 
-// No sprite-sheet description comes near this; a larger file is not one.
-constexpr qint64 MaxDescriptionBytes = qint64(64) << 20;
-
 bool Opaque(const QImage& Pixels)
 {
     for (int Y = 0; Y < Pixels.height(); ++Y) {
@@ -69,7 +66,7 @@ private:
         QFile File(Options_.Description);
         if (!File.open(QIODevice::ReadOnly))
             throw EFOpenError(TCoreText::tr("cannot open the sheet description %1").arg(Options_.Description));
-        if (File.size() > MaxDescriptionBytes)
+        if (File.size() > MaxSheetDescriptionBytes)
             throw EFormatError(TCoreText::tr("%1: too large for a sprite-sheet description").arg(Options_.Description));
         try {
             Description_ = ParseSheetDescription(File.readAll());

@@ -14,6 +14,9 @@ namespace velka {
 class TGraphic;
 struct TSheetFrame;
 
+// No sprite-sheet description comes near this; a larger file is not one.
+constexpr qint64 MaxSheetDescriptionBytes = qint64(64) << 20;
+
 struct TSheetImportOptions {
     QString Description;  // SHEET.json; its meta.image names the sheet picture beside it
     TImportMode Mode = TImportMode::Append;

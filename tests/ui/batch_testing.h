@@ -152,7 +152,8 @@ public:
                                           const bool Answer = Answers.front();
                                           Answers.pop_front();
                                           return Answer;
-                                      }});
+                                      },
+                                      {}});
         ui::SetBatchDialogSeamForTesting(
             {[this](QWidget*, const QString& Title, const QString& Start) {
                  FolderTitles.push_back(Title);

@@ -108,7 +108,8 @@ inline TInfo InfoOf(TWMImages& Library, int Index)
     return {W, H, X, Y};
 }
 
-// Records the editor's message boxes while it lives.
+// Records the editor's message boxes while it lives; questions are answered OK (Answer), a
+// choice by its index Choice (-1: 取消).
 class TMessageLog {
 public:
     TMessageLog()
@@ -116,7 +117,12 @@ public:
         ui::SetMessageSeamForTesting({[this](const QString& Text) { Messages.push_back(Text); },
                                       [this](const QString& Text) {
                                           Messages.push_back(Text);
-                                          return true;
+                                          return Answer;
+                                      },
+                                      [this](const QString& Text, const QStringList& Choices) {
+                                          Messages.push_back(Text + QStringLiteral(" [") +
+                                                             Choices.join(QLatin1Char('|')) + QLatin1Char(']'));
+                                          return Choice;
                                       }});
     }
     ~TMessageLog() { ui::SetMessageSeamForTesting({}); }
@@ -124,6 +130,8 @@ public:
     TMessageLog& operator=(const TMessageLog&) = delete;
 
     QStringList Messages;
+    bool Answer = true;
+    int Choice = 0;
 };
 
 // Runs Drive on the modal dialog that Start opens, once it is shown; returns what Start returns.

@@ -37,7 +37,10 @@ protected:
             ADD_FAILURE() << "unexpected image input dialog";
             return false;
         };
-        R.DeleteImages = [](QWidget*, TWMImages*, int, int) { ADD_FAILURE() << "unexpected delete dialog"; };
+        R.DeleteImages = [](QWidget*, ui::TDeleteValues&) {
+            ADD_FAILURE() << "unexpected delete dialog";
+            return false;
+        };
         R.XYEditor = [](QWidget*, ui::TXYEditorValues&) {
             ADD_FAILURE() << "unexpected offset editor";
             return false;
@@ -46,11 +49,12 @@ protected:
             ADD_FAILURE() << "unexpected new-library dialog";
             return false;
         };
-        R.BatchImport = [](TWMImages*, int, QWidget*) { ADD_FAILURE() << "unexpected batch import"; };
+        R.BatchImport = [](TWMImages*, int, QWidget*, const ui::TEditHooks&) { ADD_FAILURE() << "unexpected batch import"; };
         R.BatchExport = [](TWMImages*, int, int, QWidget*) { ADD_FAILURE() << "unexpected batch export"; };
         R.Convert = [](ui::TfrmConvertDlg&) { ADD_FAILURE() << "unexpected converter"; };
         R.SheetExport = [](TWMImages*, int, int, QWidget*) { ADD_FAILURE() << "unexpected sheet export"; };
-        R.SheetImport = [](TWMImages*, int, QWidget*) { ADD_FAILURE() << "unexpected sheet import"; };
+        R.SheetImport = [](TWMImages*, int, QWidget*, const ui::TEditHooks&) { ADD_FAILURE() << "unexpected sheet import"; };
+        R.Drag = [](std::unique_ptr<QMimeData>, QWidget*) { ADD_FAILURE() << "unexpected drag"; };
     }
 
     // Opens Path through 打开文件 and its file dialog.

@@ -178,9 +178,10 @@ void WriteWil(const QString& FileName, int Count)
     ASSERT_TRUE(Writer.Write(FileName));
 }
 
-// The list comes from the browse with WIL 转 DATA; switching to WIS 转 WZL before the run
-// keeps that list, writes WZL targets and still reads the offsets from the WIL headers.
-TEST_F(BatchConvertTest, AWilFolderListedOnceConvertsByTheTypeSelectedAtTheRun)
+// The folder is listed when the run starts, for the conversion selected then, as typed: a
+// switch to WIS 转 WZL after browsing a WIL folder finds nothing; WIL 转 WZL on a folder typed by
+// hand converts its WIL files with their offsets.
+TEST_F(BatchConvertTest, TheFolderIsListedAsTypedForTheTypeSelectedWhenTheRunStarts)
 {
     const QString In = Temp.File(QStringLiteral("wil"));
     const QString Out = Temp.File(QStringLiteral("out"));
@@ -196,7 +197,12 @@ TEST_F(BatchConvertTest, AWilFolderListedOnceConvertsByTheTypeSelectedAtTheRun)
     ASSERT_EQ(Dialog->SourceList().size(), 2);
     SetConversion(4);  // WIS 转 WZL
     ASSERT_TRUE(Run());
+    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("没有找到要转换的文件 ！！！")});
 
+    Answers.Messages.clear();
+    SetConversion(1);  // WIL 转 WZL
+    Find<QLineEdit>(*Dialog, "EditFileDir")->setText(In);
+    ASSERT_TRUE(Run());
     EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("转换成功 ！！！")});
     EXPECT_EQ(LogLines(*Dialog).filter(QStringLiteral(" -> ")).size(), 2);
     std::unique_ptr<TWMImages> Hum = OpenLibraryFile(Out + QStringLiteral("/Hum.WZL"));
@@ -444,8 +450,9 @@ TEST_F(BatchConvertTest, WhileAQuestionHoldsTheRunTheDialogCannotBeClosedAndShow
     Answers.OnQuestion = [&] {
         Looked = true;
         EXPECT_TRUE(Dialog->Busy());
-        for (const char* Name : {"CheckBox1", "BitBtnOK", "BitBtnClose", "EditFileDir", "EditSaveDir"})
+        for (const char* Name : {"CheckBox1", "BitBtnOK", "EditFileDir", "EditSaveDir"})
             EXPECT_FALSE(Find<QWidget>(*Dialog, Name)->isEnabled()) << Name;
+        EXPECT_TRUE(Find<QWidget>(*Dialog, "BitBtnClose")->isEnabled()) << "取消 stops the run";
         EXPECT_TRUE(Find<QWidget>(*Dialog, "RadioGroupFormat")->isEnabled());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QProgressBar>(*Dialog, "ProgressBar1")->value() == 1; }, 10000));
         EXPECT_EQ(Find<QProgressBar>(*Dialog, "ProgressBar1")->maximum(), 2);

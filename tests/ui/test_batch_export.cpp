@@ -188,7 +188,7 @@ TEST_F(BatchExportTest, WhileRunningTheProgressMovesAndTheDialogCannotBeClosed)
         EXPECT_EQ(Bar->maximum(), 5);
         EXPECT_TRUE(Dialog->Busy());
         EXPECT_FALSE(Find<QPushButton>(*Dialog, "BitBtnOK")->isEnabled());
-        EXPECT_FALSE(Find<QPushButton>(*Dialog, "BitBtnClose")->isEnabled());
+        EXPECT_TRUE(Find<QPushButton>(*Dialog, "BitBtnClose")->isEnabled());  // 取消 stops the run
         SaveScreenshot(*Dialog, QStringLiteral("batch_export_running"));
         Dialog->close();
         QTest::keyClick(Dialog.get(), Qt::Key_Escape);

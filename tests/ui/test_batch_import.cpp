@@ -420,7 +420,7 @@ TEST_F(BatchImportTest, WhileRunningTheProgressMovesAndTheDialogCannotBeClosedOr
         EXPECT_EQ(Bar->maximum(), 4);
         EXPECT_TRUE(Dialog->Busy());
         EXPECT_FALSE(Ok->isEnabled());
-        EXPECT_FALSE(Find<QPushButton>(*Dialog, "BitBtnClose")->isEnabled());
+        EXPECT_TRUE(Find<QPushButton>(*Dialog, "BitBtnClose")->isEnabled());  // 取消 stops the run
         SaveScreenshot(*Dialog, QStringLiteral("batch_import_running"));
         Dialog->close();
         Dialog->reject();

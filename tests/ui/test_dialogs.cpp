@@ -1,5 +1,5 @@
 // The editor's small modal dialogs driven through their widgets: captions, items, defaults,
-// what their runners copy back, and the deletion the delete dialog runs itself.
+// what their runners copy back, and the delete dialog's range and question.
 #include "main_fixtures.h"
 
 #include "ui/main/createdatadialog.h"
@@ -95,10 +95,13 @@ TEST_F(DialogTest, ImageInputCancelledLeavesTheValues)
     EXPECT_EQ(Mode, 2);
 }
 
-// Runs the delete dialog on Library with the range typed as First..Last in Mode.
-void RunDelete(TWMImages& Library, const QString& First, const QString& Last, int Mode, bool Screenshot = false)
+// Runs the delete dialog for a library of 10 images with the range typed as First..Last in
+// Mode; what the runner gave back (nullopt when it returned false).
+std::optional<TDeleteValues> RunDelete(const QString& First, const QString& Last, int Mode, int Count = 10,
+                                       bool Screenshot = false)
 {
-    WithModal<TuFrmDelImages>(
+    TDeleteValues Values{3, 3, TuFrmDelImages::Delete, Count};
+    const bool Accepted = WithModal<TuFrmDelImages>(
         [&](TuFrmDelImages& Dialog) {
             EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("删除图片"));
             EXPECT_EQ(Dialog.RadioGroup->title(), QStringLiteral("删除方式"));
@@ -110,111 +113,53 @@ void RunDelete(TWMImages& Library, const QString& First, const QString& Last, in
             Dialog.EditX->setText(First);
             Dialog.EditY->setText(Last);
             Dialog.RadioGroup->SetItemIndex(Mode);
-            QTest::mouseClick(Dialog.BitBtnOK, Qt::LeftButton);
+            QTest::keyClick(Dialog.EditY, Qt::Key_Return);  // 确定 is the default button
+            if (Dialog.isVisible()) Dialog.reject();
         },
-        [&] {
-            DeleteImagesDialog(nullptr, &Library, 3, 3);
-            return 0;
-        });
+        [&] { return DeleteImagesDialog(nullptr, Values); });
+    if (!Accepted) return std::nullopt;
+    return Values;
 }
 
-TEST_F(DialogTest, DeleteClampsTheRangeBeforeDeleting)
+TEST_F(DialogTest, DeleteClampsTheRangeAndAsksWithItAndTheCount)
 {
     struct TCase {
         const char* First;
         const char* Last;
-        std::vector<int> Left;  // the original numbers (widths - 10) that remain
+        int Mode;
+        int Expected[2];
+        const char* Question;
     };
     const TCase Cases[] = {
-        {"12", "15", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"-5", "3", {4, 5, 6, 7, 8, 9}},
-        {"7", "2", {0, 1, 3, 4, 5, 6, 7, 8, 9}},
-        {"x", "$2", {3, 4, 5, 6, 7, 8, 9}},
+        {"12", "15", TuFrmDelImages::Delete, {9, 9}, "将彻底删除图片 00009，共 1 张，后面的图片编号随之前移，是否继续?"},
+        {"-5", "3", TuFrmDelImages::Delete, {0, 3}, "将彻底删除图片 00000 到 00003，共 4 张，后面的图片编号随之前移，是否继续?"},
+        {"7", "2", TuFrmDelImages::Delete, {2, 2}, "将彻底删除图片 00002，共 1 张，后面的图片编号随之前移，是否继续?"},
+        {"x", "$2", TuFrmDelImages::Blank, {0, 2}, "将图片 00000 到 00002 替换为空图片，共 3 张，是否继续?"},
     };
-    int Run = 0;
+    bool First = true;
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(testing::Message() << Case.First << ".." << Case.Last);
         Log.Messages.clear();
-        const QString Path = Temp.File(QStringLiteral("d%1.wzl").arg(Run++));
-        WriteLibrary(Path, NumberedImages(10));
-        std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
-        RunDelete(*Library, QString::fromUtf8(Case.First), QString::fromUtf8(Case.Last), TuFrmDelImages::Delete,
-                  Run == 1);
-        EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("图片删除成功 ！！！")});
-        ASSERT_EQ(Library->ImageCount, int(Case.Left.size()));
-        std::unique_ptr<TWMImages> Stored = OpenLibraryFile(Path);
-        for (size_t I = 0; I < Case.Left.size(); ++I) EXPECT_EQ(InfoOf(*Stored, int(I)).W, 10 + Case.Left[I]);
+        const std::optional<TDeleteValues> Chosen =
+            RunDelete(QString::fromUtf8(Case.First), QString::fromUtf8(Case.Last), Case.Mode, 10, First);
+        First = false;
+        ASSERT_TRUE(Chosen);
+        EXPECT_EQ(Chosen->First, Case.Expected[0]);
+        EXPECT_EQ(Chosen->Last, Case.Expected[1]);
+        EXPECT_EQ(Chosen->Mode, Case.Mode);
+        EXPECT_EQ(Log.Messages, QStringList{QString::fromUtf8(Case.Question)});
     }
 }
 
-TEST_F(DialogTest, BlankKeepsTheNumbering)
+TEST_F(DialogTest, DeleteQuestionAnsweredNoKeepsTheDialogAndAnEmptyLibraryAsksNothing)
 {
-    const QString Path = Temp.File("b.data");
-    WriteLibrary(Path, NumberedImages(10));
-    std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
-    RunDelete(*Library, QStringLiteral("3"), QStringLiteral("5"), TuFrmDelImages::Blank);
-    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("图片删除成功 ！！！")});
-    std::unique_ptr<TWMImages> Stored = OpenLibraryFile(Path);
-    EXPECT_EQ(Stored->ImageCount, 10);
-    for (int I : {3, 4, 5}) EXPECT_EQ(Stored->PositionOf(I), 0) << I;
-    EXPECT_EQ(InfoOf(*Stored, 6).W, 16);
-}
-
-TEST_F(DialogTest, DeleteOnAnEmptyLibraryClosesWithoutDoingAnything)
-{
-    const QString Path = Temp.File("e.wzl");
-    WriteLibrary(Path, {});
-    std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
-    RunDelete(*Library, QStringLiteral("0"), QStringLiteral("4"), TuFrmDelImages::Delete);
+    Log.Answer = false;
+    EXPECT_FALSE(RunDelete(QStringLiteral("1"), QStringLiteral("2"), TuFrmDelImages::Delete));
+    EXPECT_EQ(Log.Messages.size(), 1);  // asked, refused, and the dialog stayed until cancelled
+    Log.Messages.clear();
+    Log.Answer = true;
+    EXPECT_FALSE(RunDelete(QStringLiteral("0"), QStringLiteral("4"), TuFrmDelImages::Delete, 0));
     EXPECT_TRUE(Log.Messages.isEmpty());
-    EXPECT_EQ(Library->ImageCount, 0);
-}
-
-TEST_F(DialogTest, DeleteRefusedByTheLibraryReportsFailureAndStaysOpenOnErrors)
-{
-    WriteWilLibrary(Temp.File("r.wil"), 6);
-    std::unique_ptr<TWMImages> Wil = OpenLibraryFile(Temp.File("r.wil"));
-    RunDelete(*Wil, QStringLiteral("0"), QStringLiteral("1"), TuFrmDelImages::Delete);
-    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("图片删除失败 ！！！")});
-}
-
-TEST_F(DialogTest, DeleteThatFailsToSaveSaysWhyAndStaysOpen)
-{
-    QDir(Temp.Path()).mkdir(QStringLiteral("gone"));
-    const QString Path = Temp.File("gone/lib.wzl");
-    WriteLibrary(Path, NumberedImages(6));
-    std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
-    ASSERT_TRUE(QDir(Temp.File("gone")).removeRecursively());  // the open library can no longer be saved
-    WithModal<TuFrmDelImages>(
-        [&](TuFrmDelImages& Dialog) {
-            Dialog.EditX->setText(QStringLiteral("1"));
-            Dialog.EditY->setText(QStringLiteral("2"));
-            QTest::mouseClick(Dialog.BitBtnOK, Qt::LeftButton);
-            ASSERT_EQ(Log.Messages.size(), 1);
-            EXPECT_TRUE(Log.Messages[0].startsWith(QStringLiteral("图片删除失败 ！！！\n"))) << Log.Messages[0].toStdString();
-            EXPECT_TRUE(Dialog.isVisible());
-            EXPECT_FALSE(Dialog.Busy);
-            EXPECT_TRUE(Dialog.BitBtnOK->isEnabled());
-            EXPECT_TRUE(Dialog.BitBtnClose->isEnabled());
-            QTest::mouseClick(Dialog.BitBtnClose, Qt::LeftButton);
-        },
-        [&] {
-            DeleteImagesDialog(nullptr, Library.get(), 0, 0);
-            return 0;
-        });
-}
-
-TEST_F(DialogTest, DeleteDialogCannotBeClosedWhileBusy)
-{
-    TuFrmDelImages Dialog;
-    Dialog.show();
-    Dialog.Busy = true;
-    EXPECT_FALSE(Dialog.close());
-    Dialog.reject();
-    EXPECT_TRUE(Dialog.isVisible());
-    Dialog.Busy = false;
-    QTest::mouseClick(Dialog.BitBtnClose, Qt::LeftButton);
-    EXPECT_FALSE(Dialog.isVisible());
 }
 
 TEST_F(DialogTest, OffsetEditorOpensInSingleModeWithTheRangeDisabled)
@@ -242,6 +187,12 @@ TEST_F(DialogTest, OffsetEditorOpensInSingleModeWithTheRangeDisabled)
             SaveScreenshot(Dialog, QStringLiteral("dialog_offsets_single"));
 
             ClickRadio(Dialog.rg_XYEditor->Button(2));
+            // A delta starts at 0,0; leaving the mode brings the offsets back.
+            EXPECT_EQ(Dialog.EditX->text(), QStringLiteral("0"));
+            EXPECT_EQ(Dialog.EditY->text(), QStringLiteral("0"));
+            ClickRadio(Dialog.rg_XYEditor->Button(1));
+            EXPECT_EQ(Dialog.EditY->text(), QStringLiteral("8"));
+            ClickRadio(Dialog.rg_XYEditor->Button(2));
             EXPECT_TRUE(Dialog.se_Start->isEnabled());
             EXPECT_TRUE(Dialog.lbl2->isEnabled());
             Dialog.se_Start->setValue(5);
@@ -256,7 +207,7 @@ TEST_F(DialogTest, OffsetEditorOpensInSingleModeWithTheRangeDisabled)
     EXPECT_EQ(Values.Start, 5);
     EXPECT_EQ(Values.End, 41);
     EXPECT_EQ(Values.EditX, QStringLiteral("-4"));
-    EXPECT_EQ(Values.EditY, QStringLiteral("8"));
+    EXPECT_EQ(Values.EditY, QStringLiteral("0"));
 }
 
 TEST_F(DialogTest, CreateDataOffersBothTypesAndReportsTheChoiceEitherWay)
@@ -392,7 +343,7 @@ TEST_F(DialogTest, RealFileDialogsShowTheirSettingsAndReturnTheChosenName)
     WriteLibrary(Temp.File("pick.WZL"), NumberedImages(1));
     TFileDialogSettings Settings{QStringLiteral("OpenDialog"), TFileDialogSettings::TMode::Open,
                                  QStringLiteral("Velka图片资源文件|*.Data;*.Wil;*.Wis;*.wzl"), QStringLiteral("打开"),
-                                 QString(), false, Temp.File("pick.WZL")};
+                                 QString(), false, Temp.File("pick.WZL"), QString()};
     const TPixlookerRunners Runners = DefaultRunners();
     const bool Chosen = WithModal<QFileDialog>(
         [&](QFileDialog& Dialog) {
@@ -412,13 +363,15 @@ TEST_F(DialogTest, RealFileDialogsShowTheirSettingsAndReturnTheChosenName)
 
     TFileDialogSettings Save{QStringLiteral("SaveDialog2"), TFileDialogSettings::TMode::Save,
                              QStringLiteral("Velka图片资源文件|*.Wzl"), QStringLiteral("创建Data文件"),
-                             QStringLiteral("Wzl"), true, QString()};
+                             QStringLiteral("Wzl"), true, QString(), Temp.Path()};
     const bool Cancelled = !WithModal<QFileDialog>(
         [&](QFileDialog& Dialog) {
             EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("创建Data文件"));
             EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptSave);
             EXPECT_EQ(Dialog.defaultSuffix(), QStringLiteral("Wzl"));
             EXPECT_FALSE(Dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            // No name chosen yet: the dialog starts in the folder it was left in.
+            EXPECT_EQ(QDir::cleanPath(Dialog.directory().path()), QDir::cleanPath(Temp.Path()));
             QMetaObject::invokeMethod(&Dialog, "reject");
         },
         [&] { return Runners.FileDialog(nullptr, Save); });

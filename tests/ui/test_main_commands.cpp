@@ -7,6 +7,7 @@
 #include "library/picturefile.h"
 #include "library/pngobject.h"
 #include "ui/batch/convertdialog.h"
+#include "ui/main/browser.h"
 #include "ui/main/xyeditor.h"
 
 #include <QFile>
@@ -261,19 +262,21 @@ TEST_F(CommandTest, ExportOfAnEmptyImageOrIntoAMissingFolderFails)
     EXPECT_FALSE(QFile::exists(Temp.File("00001.BMP")));
 }
 
-TEST_F(CommandTest, DeleteHandsTheSelectedNumberToItsDialogAndRecountsAfter)
+TEST_F(CommandTest, DeleteHandsTheSelectionToItsDialogAndRecountsAfter)
 {
     OpenLibrary(QStringLiteral("lib.wzl"), NumberedImages(21));
     SelectImage(15);
-    Window->Runners.DeleteImages = [](QWidget*, TWMImages* Given, int First, int Last) {
-        EXPECT_EQ(First, 15);
-        EXPECT_EQ(Last, 15);
-        Given->BeforeSave();
-        EXPECT_TRUE(Given->DeleteImages(First, Last + 1));
-        Given->Save();
+    Window->Runners.DeleteImages = [](QWidget*, ui::TDeleteValues& Values) {
+        EXPECT_EQ(Values.First, 15);
+        EXPECT_EQ(Values.Last, 15);
+        EXPECT_EQ(Values.ImageCount, 21);
+        Values.Last = 16;
+        return true;
     };
     Window->BtnDelete->trigger();
+    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("图片删除成功 ！！！")});
     EXPECT_EQ(Library()->ImageCount, 19);
+    EXPECT_EQ(OpenLibraryFile(LibraryPath)->ImageCount, 19);
     EXPECT_EQ(Window->DrawGrid->RowCount(), 2);
 }
 
@@ -421,7 +424,13 @@ TEST_F(CommandTest, NewLibraryOfEachTypeBecomesTheOpenLibrary)
         EXPECT_EQ(Library()->FileName, Temp.File(QString::fromUtf8(Case.Name)));
         EXPECT_EQ(Window->DrawGrid->RowCount(), 1);
         EXPECT_EQ(LibraryButtons(), Case.Buttons);
-        EXPECT_EQ(Window->windowTitle(), CaptionBefore);
+        // The new library is the open one everywhere: caption, browser, recent files.
+        EXPECT_NE(Window->windowTitle(), CaptionBefore);
+        EXPECT_EQ(Window->windowTitle(), QStringLiteral("Velka资源文件-") + Temp.File(QString::fromUtf8(Case.Name)));
+        EXPECT_EQ(Window->FileListBox1->Directory(), Temp.Path());
+        ASSERT_TRUE(Window->FileListBox1->currentItem());
+        EXPECT_EQ(Window->FileListBox1->currentItem()->text(), QString::fromUtf8(Case.Name));
+        EXPECT_EQ(ui::LoadRecentFiles().value(0), Temp.File(QString::fromUtf8(Case.Name)));
         ASSERT_EQ(FileDialogs.size(), 1u);
         EXPECT_EQ(FileDialogs[0].Name, QStringLiteral("SaveDialog2"));
         EXPECT_EQ(FileDialogs[0].Title, QStringLiteral("创建Data文件"));
@@ -497,7 +506,7 @@ TEST_F(CommandTest, BatchImportRunsBusyOnTheLibraryAndRecountsAfter)
     Window->show();
     SelectImage(5);
     bool Ran = false;
-    Window->Runners.BatchImport = [&](TWMImages* Given, int Start, QWidget* Parent) {
+    Window->Runners.BatchImport = [&](TWMImages* Given, int Start, QWidget* Parent, const ui::TEditHooks&) {
         Ran = true;
         EXPECT_EQ(Given, Library());
         EXPECT_EQ(Start, 5);

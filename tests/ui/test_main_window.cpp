@@ -34,13 +34,13 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
     };
     const TItem Expected[] = {
         {"BtnOpen", "打开文件", true},       {"BtnNew", "新建文件", true},       {nullptr, nullptr, false},
+        {"BtnUndo", "撤销", false},          {"BtnRedo", "重做", false},         {nullptr, nullptr, false},
         {"BtnImport", "导入图片", false},    {"BtnExport", "导出图片", false},   {nullptr, nullptr, false},
         {"BtnImportMore", "批量导入", false}, {"BtnExportMore", "批量导出", false}, {"BtnSave", "批量转换", true},
         {nullptr, nullptr, false},           {"BtnImportSheet", "导入图集", false}, {"BtnExportSheet", "导出图集", false},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
         {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
-        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},     {nullptr, nullptr, false},
-        {"BtnLanguage", "语言 / Language", true},
+        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},
     };
     const QList<QAction*> Actions = Window->ToolBar->actions();
     ASSERT_EQ(Actions.size(), qsizetype(std::size(Expected)));
@@ -61,18 +61,17 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
             EXPECT_FALSE(Box->isChecked());
             continue;
         }
-        if (QString::fromUtf8(Expected[I].Name) == QLatin1String("BtnLanguage")) {
-            QWidget* Button = Window->ToolBar->widgetForAction(Action);
-            ASSERT_TRUE(Button);
-            EXPECT_EQ(Button->objectName(), QStringLiteral("BtnLanguage"));
-            EXPECT_EQ(Window->BtnLanguage->text(), Caption);
-            continue;
-        }
         EXPECT_EQ(Action->objectName(), QString::fromUtf8(Expected[I].Name));
         EXPECT_EQ(Action->text(), Caption);
-        EXPECT_EQ(Action->toolTip(), Caption);
+        // The hints of 撤销 and 重做 name the step they would take.
+        if (Action != Window->BtnUndo && Action != Window->BtnRedo) {
+            EXPECT_EQ(Action->toolTip(), Caption);
+        }
         EXPECT_EQ(Action->isEnabled(), Expected[I].Enabled);
     }
+    // The language choice ends the browse line.
+    EXPECT_EQ(Window->BrowseBar->widgetForAction(Window->BrowseBar->actions().constLast()), Window->BtnLanguage);
+    EXPECT_EQ(Window->BtnLanguage->text(), QStringLiteral("语言 / Language"));
     EXPECT_EQ(Window->ToolBar->windowTitle(), QStringLiteral("工具栏"));
     EXPECT_FALSE(Window->ToolBar->isMovable());
 

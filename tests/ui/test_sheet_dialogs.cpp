@@ -152,7 +152,7 @@ TEST_F(SheetWindowTest, TheCommandsTakeTheGridSelection)
         EXPECT_TRUE(Window->Busy);
         Exported.push_back({First, Last});
     };
-    Window->Runners.SheetImport = [&](TWMImages*, int Start, QWidget*) { Imported.push_back(Start); };
+    Window->Runners.SheetImport = [&](TWMImages*, int Start, QWidget*, const ui::TEditHooks&) { Imported.push_back(Start); };
     Window->BtnExportSheet->trigger();
     Window->BtnImportSheet->trigger();
     EXPECT_EQ(Exported, (std::vector<std::pair<int, int>>{{2, 13}}));

@@ -237,10 +237,9 @@ TEST_F(AnimationTest, FramesComeFromTheLibraryAsOpenedAndAsSaved)
     EXPECT_EQ(Player().CurrentPicture().width(), 10);
 
     // Image 0 is blanked and the library saved: the player reads the library as it is now.
-    Window->Runners.DeleteImages = [](QWidget*, TWMImages* Given, int, int) {
-        Given->BeforeSave();
-        ASSERT_TRUE(Given->BlankImages(0, 0));
-        Given->Save();
+    Window->Runners.DeleteImages = [](QWidget*, ui::TDeleteValues& Values) {
+        Values = {0, 0, ui::TuFrmDelImages::Blank, Values.ImageCount};
+        return true;
     };
     Window->BtnDelete->trigger();
     Press(Qt::Key_Period, 1);

@@ -144,16 +144,16 @@ TEST_F(WorkbenchTest, TheCanvasShowsTheLibraryAsItIsNowSoANudgeMovesWhatIsDrawn)
     // Another library: the old picture goes with its library.
     WriteLibrary(Temp.File("b.wzl"), {{8, 8, 0, 0, false, Green, 24}, {6, 6, -3, -4, false, Green, 24}});
     OpenThroughDialog(Temp.File("b.wzl"));
-    EXPECT_EQ(Canvas().Frame().Index, -1);
+    // The selected number shows the new library's image at once.
+    EXPECT_EQ(Canvas().Frame().Index, 1);
     SelectImage(1);
     EXPECT_EQ(Canvas().Frame().Index, 1);
     EXPECT_EQ(Canvas().Frame().Offset, QPoint(-3, -4));
     EXPECT_EQ(Canvas().Frame().Picture.pixelColor(0, 0), QColor(Green));
     // Image 0 deleted: number 1 holds nothing any more, so there is nothing to nudge.
-    Window->Runners.DeleteImages = [](QWidget*, TWMImages* Given, int, int) {
-        Given->BeforeSave();
-        ASSERT_TRUE(Given->DeleteImages(0, 0));
-        Given->Save();
+    Window->Runners.DeleteImages = [](QWidget*, ui::TDeleteValues& Values) {
+        Values = {0, 0, ui::TuFrmDelImages::Delete, Values.ImageCount};
+        return true;
     };
     Window->BtnDelete->trigger();
     ASSERT_EQ(Library()->ImageCount, 1);

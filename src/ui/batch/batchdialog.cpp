@@ -4,6 +4,7 @@
 #include "ui/main/fonts.h"
 #include "ui/main/messagebox.h"
 
+#include <QAbstractButton>
 #include <QProgressBar>
 
 namespace velka::ui {
@@ -19,6 +20,19 @@ void TBatchDialog::ShowProgressIn(QProgressBar* ImageBar, QProgressBar* FileBar)
 }
 
 void TBatchDialog::LockWhileRunning(std::initializer_list<QWidget*> Controls) { Locked_.assign(Controls); }
+
+void TBatchDialog::SetCancelButton(QAbstractButton* Button)
+{
+    Cancel_ = Button;
+    connect(Button, &QAbstractButton::clicked, this, [this] {
+        if (!Busy()) {
+            close();
+            return;
+        }
+        Job_->RequestStop();
+        Cancel_->setEnabled(false);  // stopping; the run ends at its next image
+    });
+}
 
 void TBatchDialog::StartRun(std::function<void()> Work)
 {
@@ -39,6 +53,7 @@ QString TBatchDialog::AbortedText(const QString& Failure) const { return Failure
 void TBatchDialog::SetLockedEnabled(bool Enabled)
 {
     for (QWidget* Control : Locked_) Control->setEnabled(Enabled);
+    if (Cancel_) Cancel_->setEnabled(true);
 }
 
 }  // namespace velka::ui

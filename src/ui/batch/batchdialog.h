@@ -1,6 +1,6 @@
 #pragma once
 // The base of the batch dialogs: a run in progress keeps the dialog open (no close button,
-// no Escape) until its job has finished.
+// no Escape) until its job has finished; its cancel button then stops the run at the next image.
 
 #include "ui/batch/batchjob.h"
 #include "ui/main/busydialog.h"
@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QAbstractButton;
 class QProgressBar;
 
 namespace velka::ui {
@@ -32,6 +33,8 @@ protected:
     void ShowProgressIn(QProgressBar* ImageBar, QProgressBar* FileBar = nullptr);
     // Controls disabled while a run is in progress.
     void LockWhileRunning(std::initializer_list<QWidget*> Controls);
+    // The 取消 button: it closes the dialog, and while a run is in progress stops the run.
+    void SetCancelButton(QAbstractButton* Button);
     // Disables the locked controls and runs Work on the job's worker thread.
     void StartRun(std::function<void()> Work);
     // Enables the locked controls again and shows Outcome; CloseDialog accepts the dialog after
@@ -45,6 +48,7 @@ private:
 
     TBatchJob* Job_;
     std::vector<QWidget*> Locked_;
+    QAbstractButton* Cancel_ = nullptr;
 };
 
 }  // namespace velka::ui

@@ -34,6 +34,7 @@ TBatchJob::~TBatchJob() { Watcher_.waitForFinished(); }
 void TBatchJob::Start(std::function<void()> Work)
 {
     Running_ = true;
+    Stop_ = false;
     Error_.clear();
     for (TChannel& Channel : Channels_) {
         Channel.Value = 0;
@@ -65,7 +66,7 @@ TProgressCallback TBatchJob::ProgressTo(int Channel)
 {
     return [this, Channel](int Current, int Total) {
         ReportProgress(Channel, Current, Total);
-        return true;
+        return !Stop_;
     };
 }
 

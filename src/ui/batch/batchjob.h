@@ -32,10 +32,15 @@ public:
     void Start(std::function<void()> Work);
     // Why the last job's work ended with an exception; empty when it returned normally.
     QString Error() const { return Error_; }
+    // Asks the running job to stop: its progress callbacks answer "stop" from now on, and the
+    // engines stop at their next image or file.
+    void RequestStop() { Stop_ = true; }
+    bool StopRequested() const { return Stop_; }
 
     // Worker side. Progress updates are coalesced: the GUI sees the latest value of each channel.
     void ReportProgress(int Channel, int Current, int Total);
-    // An engine's progress callback that reports on Channel and never asks to stop.
+    // An engine's progress callback that reports on Channel and asks to stop once a stop has
+    // been requested.
     TProgressCallback ProgressTo(int Channel);
     void ReportLog(const QString& Line);
     // Runs Question on the GUI thread and blocks the worker until it has answered.
@@ -59,6 +64,7 @@ private:
 
     QFutureWatcher<void> Watcher_;
     bool Running_ = false;
+    std::atomic<bool> Stop_{false};
     QString Error_;
     std::array<TChannel, 2> Channels_;
 };

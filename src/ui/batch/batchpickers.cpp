@@ -1,6 +1,9 @@
 #include "ui/batch/batchpickers.h"
 
+#include "ui/main/viewsettings.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace velka::ui {
 
@@ -21,13 +24,26 @@ QString PickFolder(QWidget* Owner, const QString& Title, const QString& StartFol
     return QFileDialog::getExistingDirectory(Owner, Title, StartFolder, QFileDialog::ShowDirsOnly);
 }
 
+QString PickRememberedFolder(QWidget* Owner, const QString& Title, const QString& Key)
+{
+    const QString Folder = PickFolder(Owner, Title, LastFolder(Key));
+    RememberFolder(Key, Folder);
+    return Folder;
+}
+
 QString RunFileDialog(QFileDialog& Dialog)
 {
+    const QString Key =
+        (Dialog.parentWidget() ? Dialog.parentWidget()->objectName() : QString()) + QLatin1Char('.') + Dialog.objectName();
+    const QString Last = LastFolder(Key);
+    if (Dialog.acceptMode() == QFileDialog::AcceptOpen && !Last.isEmpty()) Dialog.setDirectory(Last);
+    QString Chosen;
     if (Seam().RunFileDialog)
-        return Seam().RunFileDialog(Dialog);
-    if (Dialog.exec() != QDialog::Accepted)
-        return {};
-    return Dialog.selectedFiles().value(0);
+        Chosen = Seam().RunFileDialog(Dialog);
+    else if (Dialog.exec() == QDialog::Accepted)
+        Chosen = Dialog.selectedFiles().value(0);
+    if (!Chosen.isEmpty()) RememberFolder(Key, QFileInfo(Chosen).absolutePath());
+    return Chosen;
 }
 
 void SetBatchDialogSeamForTesting(BatchDialogSeam NewSeam) { Seam() = std::move(NewSeam); }

@@ -15,7 +15,13 @@ namespace velka::ui {
 // the chosen folder, or an empty text when the user cancels.
 QString PickFolder(QWidget* Owner, const QString& Title, const QString& StartFolder = {});
 
-// Runs a prepared file dialog modally; the chosen file, or an empty text on cancel.
+// PickFolder starting in the folder Key names was left in last (see viewsettings.h), and
+// remembering the folder chosen under Key.
+QString PickRememberedFolder(QWidget* Owner, const QString& Title, const QString& Key);
+
+// Runs a prepared file dialog modally; the chosen file, or an empty text on cancel. A dialog
+// that opens a file starts in the folder it was left in last (remembered under its own and its
+// owner's names).
 QString RunFileDialog(QFileDialog& Dialog);
 
 struct BatchDialogSeam {

@@ -1,6 +1,7 @@
 #include "ui/batch/batchwidgets.h"
 
 #include "ui/main/dialogparts.h"
+#include "ui/main/viewsettings.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -40,10 +41,11 @@ TButtonEdit MakeLabelledButtonEdit(const QString& ObjectName, const QString& Cap
     return Field;
 }
 
-TButtonEdit MakePictureFolderRow(const QString& Caption, QWidget* Parent)
+TButtonEdit MakePictureFolderRow(const QString& Caption, const QString& Key, QWidget* Parent)
 {
     const TButtonEdit Folder = MakeLabelledButtonEdit(QStringLiteral("EditFileDir"), Caption, Parent);
-    Folder.Edit->setText(QDir::homePath() + QStringLiteral("/images/"));
+    const QString Last = LastFolder(Key);
+    Folder.Edit->setText(Last.isEmpty() ? QDir::homePath() + QStringLiteral("/images/") : Last);
     return Folder;
 }
 

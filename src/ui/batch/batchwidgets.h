@@ -26,8 +26,9 @@ TButtonEdit MakeButtonEdit(const QString& ObjectName, QWidget* Parent);
 // MakeButtonEdit with the label Caption in front of the field.
 TButtonEdit MakeLabelledButtonEdit(const QString& ObjectName, const QString& Caption, QWidget* Parent);
 
-// The picture folder field EditFileDir with its label and browse button, at ~/images/.
-TButtonEdit MakePictureFolderRow(const QString& Caption, QWidget* Parent);
+// The picture folder field EditFileDir with its label and browse button, at the folder Key was
+// left in last (see viewsettings.h), else at ~/images/.
+TButtonEdit MakePictureFolderRow(const QString& Caption, const QString& Key, QWidget* Parent);
 
 // A right-aligned number field, NumberEditWidth wide.
 inline constexpr int NumberEditWidth = 90;

@@ -7,10 +7,12 @@
 #include "ui/main/filedialogs.h"
 #include "ui/main/messagebox.h"
 #include "ui/main/radiogroup.h"
+#include "ui/main/viewsettings.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -83,9 +85,9 @@ TfrmConvertDlg::TfrmConvertDlg(QWidget* Parent) : TBatchDialog(Parent)
     connect(EditFileDirButton, &QToolButton::clicked, this, &TfrmConvertDlg::EditFileDirButtonClick);
     connect(EditSaveDirButton, &QToolButton::clicked, this, &TfrmConvertDlg::EditSaveDirButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TfrmConvertDlg::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TfrmConvertDlg::close);
+    SetCancelButton(BitBtnClose);
     LockWhileRunning(
-        {CheckBox1, BitBtnOK, BitBtnClose, EditFileDir, EditFileDirButton, EditSaveDir, EditSaveDirButton});
+        {CheckBox1, BitBtnOK, EditFileDir, EditFileDirButton, EditSaveDir, EditSaveDirButton});
     ShowProgressIn(ProgressBar, ProgressBar1);
     connect(Job(), &TBatchJob::LogLine, Memo1, &QPlainTextEdit::appendPlainText);
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
@@ -211,9 +213,11 @@ void TfrmConvertDlg::ListSourceFiles(const QString& Folder)
 
 bool TfrmConvertDlg::BrowseFolderInto(QLineEdit* Edit)
 {
-    QString Folder;
+    const QString Key = QStringLiteral("Convert.") + Edit->objectName();
+    QString Folder = LastFolder(Key);
     if (!SelectFolder(tr("浏览文件夹"), Folder, this))
         return false;
+    RememberFolder(Key, Folder);
     Edit->setText(WithTrailingSeparator(Folder));
     return true;
 }
@@ -274,7 +278,17 @@ void TfrmConvertDlg::BitBtnOKClick()
     const TConverterCallbacks RunCallbacks = Callbacks();
     SetProgress(ProgressBar, 0, 0);
     if (CheckBox1->isChecked()) {
+        // The folders as typed count, not only as browsed.
+        if (!QFileInfo(Source).isDir()) {
+            ShowMessage(this, tr("旧文件目录不存在: %1").arg(Source));
+            return;
+        }
+        if (!QFileInfo(Target).isDir()) {
+            ShowMessage(this, tr("新文件目录不存在: %1").arg(Target));
+            return;
+        }
         Memo1->clear();
+        SourceList_ = velka::ListSourceFiles(WithTrailingSeparator(Source), Conversion_);
         SetProgress(ProgressBar1, 0, int(SourceList_.size()));
         StartRun([this, Sources = SourceList_, Target, Options, RunCallbacks] {
             Result_ = ConvertFolder(Sources, Target, Options, RunCallbacks);
@@ -284,6 +298,7 @@ void TfrmConvertDlg::BitBtnOKClick()
     StartRun([this, Source, Target, Options, RunCallbacks] {
         TConvertFolderResult Single;
         Single.Files.push_back(ConvertLibrary(Source, Target, Options, RunCallbacks));
+        Single.Stopped = Single.Files.back().Status == TConvertFileResult::TStatus::Stopped;
         Result_ = std::move(Single);
     });
 }
@@ -301,6 +316,12 @@ void TfrmConvertDlg::RunFinishedWith(const std::optional<TConvertFolderResult>& 
 
 QString ConvertOutcomeText(const TConvertFolderResult& Result)
 {
+    if (Result.Stopped) {
+        const auto Converted = std::count_if(Result.Files.begin(), Result.Files.end(), [](const TConvertFileResult& File) {
+            return File.Status == TConvertFileResult::TStatus::Converted;
+        });
+        return TfrmConvertDlg::tr("已取消：已转换 %1 个文件，正在转换的文件没有写入。").arg(Converted);
+    }
     if (Result.Files.empty())
         return TfrmConvertDlg::tr("没有找到要转换的文件 ！！！");
     const auto FailedCount = std::count_if(Result.Files.begin(), Result.Files.end(), Failed);

@@ -6,6 +6,7 @@
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/main/dialogparts.h"
+#include "ui/main/viewsettings.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,9 @@ namespace velka::ui {
 
 namespace {
 
+// The folder exported into last (the browse button's and the field's).
+const QString FolderKey = QStringLiteral("BatchExport");
+
 // Failures listed by number in the message; the rest are counted only.
 constexpr int ListedFailures = 10;
 
@@ -33,8 +37,8 @@ TuFrmExport::TuFrmExport(QWidget* Parent) : TBatchDialog(Parent)
 
     connect(EditFileDirButton, &QToolButton::clicked, this, &TuFrmExport::EditFileDirPropertiesButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmExport::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmExport::close);  // cxButton2Click
-    LockWhileRunning({BitBtnOK, BitBtnClose});
+    SetCancelButton(BitBtnClose);
+    LockWhileRunning({BitBtnOK});
     ShowProgressIn(ProgressBar);
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
 }
@@ -44,7 +48,7 @@ void TuFrmExport::BuildControls()
     auto* Main = new QVBoxLayout(this);
     Main->setSizeConstraint(QLayout::SetFixedSize);
 
-    const TButtonEdit Folder = MakePictureFolderRow(tr("图片文件夹:"), this);
+    const TButtonEdit Folder = MakePictureFolderRow(tr("图片文件夹:"), FolderKey, this);
     EditFileDir = Folder.Edit;
     EditFileDirButton = Folder.Button;
     Main->addLayout(Folder.Row);
@@ -94,6 +98,7 @@ void TuFrmExport::BitBtnOKClick()
     if (!Library_ || Busy())
         return;
     const TBatchExportOptions RunOptions = Options();
+    RememberFolder(FolderKey, RunOptions.Folder);
     Result_.reset();
     StartRun([this, Library = Library_, RunOptions, Progress = Job()->ProgressTo(TBatchJob::ImageBar)] {
         Result_ = BatchExport(*Library, RunOptions, Progress);
@@ -117,6 +122,7 @@ QString ExportOutcomeText(const TBatchExportResult& Result)
     case TStatus::FolderError:
         return TuFrmExport::tr("无法创建图片文件夹，没有导出任何图片 ！！！\n%1").arg(Result.Error);
     case TStatus::Stopped:
+        return TuFrmExport::tr("已导出 %1 / %2 张，已取消").arg(Result.Written).arg(Result.Total);
     case TStatus::Incomplete:
         break;
     }
@@ -142,6 +148,9 @@ void RunBatchExport(TWMImages* Library, int First, int Last, QWidget* Parent)
     Dialog.exec();
 }
 
-QString BrowseForFolder(QWidget* Owner, const QString& Title) { return TrimBlanks(PickFolder(Owner, Title)); }
+QString BrowseForFolder(QWidget* Owner, const QString& Title)
+{
+    return TrimBlanks(PickRememberedFolder(Owner, Title, FolderKey));
+}
 
 }  // namespace velka::ui

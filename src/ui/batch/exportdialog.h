@@ -53,7 +53,8 @@ private:
 // Shows the dialog modally on Library with the range First..Last pre-filled.
 void RunBatchExport(TWMImages* Library, int First, int Last, QWidget* Parent = nullptr);
 
-// The folder browser with Owner and Title; the chosen path trimmed, empty when cancelled.
+// The folder browser with Owner and Title, at the folder exported into last; the chosen path
+// trimmed (and remembered), empty when cancelled.
 QString BrowseForFolder(QWidget* Owner, const QString& Title);
 
 // The message that tells the user how a run ended.

@@ -1,13 +1,16 @@
 #include "ui/batch/inputmanydialog.h"
 
+#include "batch/filelists.h"
 #include "batch/inttext.h"
 #include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/main/dialogparts.h"
 #include "ui/main/radiogroup.h"
+#include "ui/main/viewsettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -21,6 +24,9 @@
 namespace velka::ui {
 
 namespace {
+
+// The folder the pictures came from last (the browse button's and the field's).
+const QString FolderKey = QStringLiteral("BatchImport");
 
 // Without a parent: the gap check box adopts it.
 QSpinBox* MakeCountSpin(const QString& ObjectName) { return RightAlignedSpin(ObjectName, 99999, nullptr); }
@@ -42,8 +48,8 @@ TuFrmInputMany::TuFrmInputMany(QWidget* Parent) : TBatchDialog(Parent)
     connect(RadioGroup3, &TRadioGroup::ItemIndexChanged, this, &TuFrmInputMany::RadioGroup3PropertiesChange);
     connect(EditFileDirButton, &QToolButton::clicked, this, &TuFrmInputMany::EditFileDirPropertiesButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmInputMany::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmInputMany::close);
-    LockWhileRunning({BitBtnOK, BitBtnClose});
+    SetCancelButton(BitBtnClose);
+    LockWhileRunning({BitBtnOK});
     ShowProgressIn(ProgressBar);
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
 }
@@ -57,7 +63,7 @@ void TuFrmInputMany::BuildControls()
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     Main->addWidget(RadioGroup1);
 
-    const TButtonEdit Folder = MakePictureFolderRow(tr("图片位置:"), this);
+    const TButtonEdit Folder = MakePictureFolderRow(tr("图片位置:"), FolderKey, this);
     EditFileDir = Folder.Edit;
     EditFileDirButton = Folder.Button;
     Main->addLayout(Folder.Row);
@@ -119,7 +125,7 @@ void TuFrmInputMany::BuildControls()
 
 void TuFrmInputMany::EditFileDirPropertiesButtonClick()
 {
-    const QString Folder = PickFolder(this, tr("浏览文件夹"));
+    const QString Folder = PickRememberedFolder(this, tr("浏览文件夹"), FolderKey);
     if (!Folder.isEmpty())
         EditFileDir->setText(Folder);
 }
@@ -174,6 +180,22 @@ void TuFrmInputMany::BitBtnOKClick()
     if (Busy() || !Library_)
         return;
     const TBatchImportOptions RunOptions = Options();
+    if (RunOptions.Content != TImportContent::EmptyImages) RememberFolder(FolderKey, TrimBlanks(RunOptions.Folder));
+    QStringList Pictures;
+    if (RunOptions.Content != TImportContent::EmptyImages)
+        ListPictureFiles(WithTrailingSeparator(TrimBlanks(RunOptions.Folder)), Pictures);
+    NaturalNames_.clear();
+    for (const QString& Picture : Pictures)
+        if (!IsNumberedPicture(Picture)) NaturalNames_.append(QFileInfo(Picture).fileName());
+    std::sort(NaturalNames_.begin(), NaturalNames_.end(), [](const QString& A, const QString& B) {
+        return CompareNaturally(A, B) < 0;
+    });
+    const auto [First, Replaced] = ImportedBlock(*Library_, RunOptions, int32_t(Pictures.size()));
+    if (Hooks.BeforeRun && !Hooks.BeforeRun(First, Replaced))
+        return;
+    RunFirst_ = First;
+    RunReplaced_ = Replaced;
+    CountBefore_ = Library_->ImageCount;
     Result_.reset();
     StartRun([this, Library = Library_, RunOptions, Progress = Job()->ProgressTo(TBatchJob::ImageBar)] {
         Result_ = BatchImport(*Library, RunOptions, Progress);
@@ -182,11 +204,37 @@ void TuFrmInputMany::BitBtnOKClick()
 
 void TuFrmInputMany::RunFinishedWith(const std::optional<TBatchImportResult>& Result)
 {
-    const QString Outcome = Result ? ImportOutcomeText(*Result) : AbortedText(tr("图片导入失败 ！！！"));
+    const bool Changed = Result && Result->Imported > 0 && Result->Saved;
+    if (Changed && Hooks.AfterRun)
+        Hooks.AfterRun(RunFirst_, RunReplaced_ + Library_->ImageCount - CountBefore_);
+    QString Outcome = Result ? ImportOutcomeText(*Result) : AbortedText(tr("图片导入失败 ！！！"));
+    if (Changed && !NaturalNames_.isEmpty()) Outcome += NaturalOrderText(NaturalNames_);
     EndRun(Outcome, Result && Result->Ok());
 }
 
+std::pair<int32_t, int32_t> ImportedBlock(const TWMImages& Library, const TBatchImportOptions& Options,
+                                          int32_t PictureCount)
+{
+    // The engine's numbering: it starts at most at the last image and at most at the end number.
+    const int32_t Count = Library.ImageCount;
+    int32_t Start = std::min({Options.StartNumber, Count - 1, Options.EndNumber});
+    if (Options.Mode == TImportMode::Append) return {Count, 0};
+    if (Options.Mode == TImportMode::Insert) return {Start, 0};
+    // Overwriting stops at the last image.
+    int64_t Total = PictureCount;
+    if (Options.Content == TImportContent::EmptyImages) {
+        const int32_t End = std::min(Options.EndNumber, Count - 1);
+        Start = std::min(Start, End);
+        Total = int64_t(End) - Start + 1;
+    }
+    Total = std::min({Total, int64_t(Count) - Start, int64_t(Count)});
+    return {Start, int32_t(std::max<int64_t>(0, Total))};
+}
+
 namespace {
+
+// Names listed in a message at most; the rest are counted only.
+constexpr int ListedNames = 10;
 
 QString UndecodableText(const QStringList& Pictures)
 {
@@ -197,6 +245,15 @@ QString UndecodableText(const QStringList& Pictures)
 
 }  // namespace
 
+QString NaturalOrderText(const QStringList& Names)
+{
+    QString Text = QLatin1Char('\n') + TuFrmInputMany::tr("以下 %1 个图片文件名不是数字，已按名称的自然顺序导入（如 a_2 在 a_10 之前）：")
+                                             .arg(Names.size());
+    for (int I = 0; I < Names.size() && I < ListedNames; ++I) Text += QLatin1Char('\n') + Names[I];
+    if (Names.size() > ListedNames) Text += QStringLiteral("\n……");
+    return Text;
+}
+
 QString ConvertedPngText(int Count)
 {
     if (Count == 0) return {};
@@ -204,8 +261,17 @@ QString ConvertedPngText(int Count)
            QCoreApplication::translate("TuFrmInputMany", "%1 张 PNG 图片已转换为 32 位位图保存。").arg(Count);
 }
 
+QString StoppedImportText(const TBatchImportResult& Result)
+{
+    if (!Result.Saved) return TuFrmInputMany::tr("已取消，图片库没有保存，保持导入前的状态。");
+    if (Result.Imported == 0) return TuFrmInputMany::tr("已取消，图片库没有改变。");
+    return TuFrmInputMany::tr("已导入 %1 / %2 张，已取消").arg(Result.Imported).arg(Result.Total) +
+           ConvertedPngText(Result.ConvertedPng);
+}
+
 QString ImportOutcomeText(const TBatchImportResult& Result)
 {
+    if (Result.Status == TBatchImportResult::TStatus::Stopped) return StoppedImportText(Result);
     const QString Converted = ConvertedPngText(Result.ConvertedPng);
     if (Result.Clean())
         return TuFrmInputMany::tr("图片导入成功 ！！！") + Converted;
@@ -222,10 +288,11 @@ QString ImportOutcomeText(const TBatchImportResult& Result)
     return Text + TuFrmInputMany::tr("在此之前的 %1 张已导入并保存。").arg(Result.Imported) + Converted;
 }
 
-void RunBatchImport(TWMImages* Library, int StartNumber, QWidget* Parent)
+void RunBatchImport(TWMImages* Library, int StartNumber, QWidget* Parent, const TEditHooks& Hooks)
 {
     TuFrmInputMany Dialog(Parent);
     Dialog.SetLibrary(Library);
+    Dialog.Hooks = Hooks;
     Dialog.EditX->setText(QString::number(StartNumber));
     Dialog.EditY->setText(QString::number(Library ? Library->ImageCount - 1 : -1));
     Dialog.exec();

@@ -40,8 +40,8 @@ TuFrmExportSheet::TuFrmExportSheet(QWidget* Parent) : TBatchDialog(Parent)
 
     connect(EditSheetFileButton, &QToolButton::clicked, this, &TuFrmExportSheet::EditSheetFileButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmExportSheet::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmExportSheet::close);
-    LockWhileRunning({BitBtnOK, BitBtnClose});
+    SetCancelButton(BitBtnClose);
+    LockWhileRunning({BitBtnOK});
     ShowProgressIn(ProgressBar);
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
 }
@@ -140,6 +140,8 @@ QString TuFrmExportSheet::OutcomeText(const TSheetExportResult& Result)
     using TStatus = TSheetExportResult::TStatus;
     if (Result.Status == TStatus::Refused)
         return tr("图集导出失败，没有写入任何文件 ！！！\n原因: %1").arg(Result.Error);
+    if (Result.Status == TStatus::Stopped)
+        return tr("已取消，没有写入任何文件。");
     if (Result.Status != TStatus::Exported)
         return tr("图集导出失败，原有文件保持不变 ！！！\n原因: %1").arg(Result.Error);
     const QString Files = tr("共 %1 张图片，图集 %2 × %3 像素:\n%4\n%5")

@@ -2,6 +2,8 @@
 
 #include "batch/filelists.h"
 #include "batch/inttext.h"
+#include "batch/spritesheet.h"
+#include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/batch/inputmanydialog.h"
@@ -9,6 +11,7 @@
 #include "ui/main/filedialogs.h"
 #include "ui/main/radiogroup.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -32,8 +35,8 @@ TuFrmImportSheet::TuFrmImportSheet(QWidget* Parent) : TBatchDialog(Parent)
     connect(RadioGroupMode, &TRadioGroup::ItemIndexChanged, this, &TuFrmImportSheet::RadioGroupModePropertiesChange);
     connect(EditSheetFileButton, &QToolButton::clicked, this, &TuFrmImportSheet::EditSheetFileButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmImportSheet::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmImportSheet::close);
-    LockWhileRunning({BitBtnOK, BitBtnClose});
+    SetCancelButton(BitBtnClose);
+    LockWhileRunning({BitBtnOK});
     ShowProgressIn(ProgressBar);
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
 }
@@ -93,11 +96,38 @@ TSheetImportOptions TuFrmImportSheet::Options() const
     return Result;
 }
 
+namespace {
+
+// The images a run replaces (First, Count), Count 0 for a run that only adds images at First.
+std::pair<int32_t, int32_t> SheetBlock(const TWMImages& Library, const TSheetImportOptions& Options)
+{
+    if (Options.Mode == TImportMode::Append) return {Library.ImageCount, 0};
+    if (Options.Mode == TImportMode::Insert) return {Options.Start, 0};
+    int32_t Frames = 0;
+    QFile Description(Options.Description);
+    if (Description.open(QIODevice::ReadOnly)) {
+        try {
+            Frames = int32_t(ParseSheetDescription(Description.read(MaxSheetDescriptionBytes)).Frames.size());
+        } catch (const std::exception&) {
+            // The run refuses the description before it writes anything.
+        }
+    }
+    return {Options.Start, std::max(0, std::min(Frames, Library.ImageCount - Options.Start))};
+}
+
+}  // namespace
+
 void TuFrmImportSheet::BitBtnOKClick()
 {
     if (!Library_ || Busy())
         return;
     const TSheetImportOptions RunOptions = Options();
+    const auto [First, Replaced] = SheetBlock(*Library_, RunOptions);
+    if (Hooks.BeforeRun && !Hooks.BeforeRun(First, Replaced))
+        return;
+    RunFirst_ = First;
+    RunReplaced_ = Replaced;
+    CountBefore_ = Library_->ImageCount;
     Result_.reset();
     StartRun([this, Library = Library_, RunOptions, Progress = Job()->ProgressTo(TBatchJob::ImageBar)] {
         Result_ = ImportSheet(*Library, RunOptions, Progress);
@@ -106,12 +136,15 @@ void TuFrmImportSheet::BitBtnOKClick()
 
 void TuFrmImportSheet::RunFinishedWith(const std::optional<TBatchImportResult>& Result)
 {
+    if (Result && Result->Imported > 0 && Result->Saved && Hooks.AfterRun)
+        Hooks.AfterRun(RunFirst_, RunReplaced_ + Library_->ImageCount - CountBefore_);
     const QString Outcome = Result ? OutcomeText(*Result) : AbortedText(tr("图集导入失败 ！！！"));
     EndRun(Outcome, Result && Result->Ok());
 }
 
 QString TuFrmImportSheet::OutcomeText(const TBatchImportResult& Result)
 {
+    if (Result.Status == TBatchImportResult::TStatus::Stopped) return StoppedImportText(Result);
     if (Result.Ok())
         return tr("图集导入成功 ！！！\n共导入 %1 张图片。").arg(Result.Imported) + ConvertedPngText(Result.ConvertedPng);
     QString Text = tr("图集导入失败 ！！！\n");
@@ -123,10 +156,11 @@ QString TuFrmImportSheet::OutcomeText(const TBatchImportResult& Result)
     return Text + tr("在此之前的 %1 张已导入并保存。").arg(Result.Imported) + ConvertedPngText(Result.ConvertedPng);
 }
 
-void RunSheetImport(TWMImages* Library, int StartNumber, QWidget* Parent)
+void RunSheetImport(TWMImages* Library, int StartNumber, QWidget* Parent, const TEditHooks& Hooks)
 {
     TuFrmImportSheet Dialog(Parent);
     Dialog.SetLibrary(Library);
+    Dialog.Hooks = Hooks;
     Dialog.EditX->setText(QString::number(StartNumber));
     Dialog.exec();
 }

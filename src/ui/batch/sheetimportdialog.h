@@ -3,6 +3,7 @@
 
 #include "batch/sheetimport.h"
 #include "ui/batch/batchdialog.h"
+#include "ui/batch/edithooks.h"
 
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
     // The library the run fills (not owned); the run uses it on a worker thread, so nobody
     // else may touch it while Busy().
     void SetLibrary(TWMImages* Library) { Library_ = Library; }
+    // Told before and after every run, so that the run can be undone.
+    TEditHooks Hooks;
     TSheetImportOptions Options() const;
 
     // Handlers, named after their controls.
@@ -44,6 +47,10 @@ private:
 
     TWMImages* Library_ = nullptr;
     std::optional<TBatchImportResult> Result_;  // written by the worker, read after Finished
+    // The run's block: the images it replaces from First, and the image count before it.
+    int32_t RunFirst_ = 0;
+    int32_t RunReplaced_ = 0;
+    int32_t CountBefore_ = 0;
 
     QLineEdit* EditSheetFile = nullptr;
     QToolButton* EditSheetFileButton = nullptr;
@@ -54,10 +61,10 @@ private:
     QProgressBar* ProgressBar = nullptr;
     QFileDialog* OpenDialog = nullptr;
 
-    friend void RunSheetImport(TWMImages*, int, QWidget*);
+    friend void RunSheetImport(TWMImages*, int, QWidget*, const TEditHooks&);
 };
 
 // Shows the dialog modally on Library with StartNumber pre-filled as the first number.
-void RunSheetImport(TWMImages* Library, int StartNumber, QWidget* Parent = nullptr);
+void RunSheetImport(TWMImages* Library, int StartNumber, QWidget* Parent = nullptr, const TEditHooks& Hooks = {});
 
 }  // namespace velka::ui

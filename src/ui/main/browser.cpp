@@ -105,6 +105,17 @@ void TDirectoryListBox::AddEntry(const QString& Text, const QString& Path, int L
 TFileListBox::TFileListBox(QWidget* Parent) : QListWidget(Parent)
 {
     connect(this, &QListWidget::currentRowChanged, this, [this] { emit fileChanged(); });
+    // A click on the row that is already current changes no row, and must open it all the same.
+    connect(this, &QListWidget::itemClicked, this, [this] { emit fileChanged(); });
+}
+
+void TFileListBox::ShowFile(const QString& Name)
+{
+    const QSignalBlocker Blocker(this);
+    const QList<QListWidgetItem*> Found = findItems(Name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (Found.isEmpty()) return;
+    setCurrentItem(Found.front());
+    Found.front()->setSelected(true);
 }
 
 void TFileListBox::SetMask(const QString& Mask)

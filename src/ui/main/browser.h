@@ -56,6 +56,8 @@ public:
     void SetDirectory(const QString& Path);
     // The full path of the selected file; empty when none is selected.
     QString FileName() const;
+    // Selects the file Name of the folder without reporting it (it is open already).
+    void ShowFile(const QString& Name);
 
 signals:
     // The selection changed (to a file, or to none).

@@ -2,8 +2,8 @@
 
 #include "batch/deleterange.h"
 #include "batch/inttext.h"
-#include "library/wmimages.h"
 #include "ui/main/dialogparts.h"
+#include "ui/main/drawgrid.h"
 #include "ui/main/fonts.h"
 #include "ui/main/messagebox.h"
 #include "ui/main/radiogroup.h"
@@ -14,11 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace velka::ui {
 
-TuFrmDelImages::TuFrmDelImages(QWidget* Parent) : TBusyDialog(Parent)
+TuFrmDelImages::TuFrmDelImages(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("uFrmDelImages"));
     auto* Layout = new QVBoxLayout(this);
@@ -39,58 +37,45 @@ TuFrmDelImages::TuFrmDelImages(QWidget* Parent) : TBusyDialog(Parent)
     BitBtnOK = Buttons.Ok;
     BitBtnClose = Buttons.Cancel;
     connect(BitBtnOK, &QPushButton::clicked, this, &TuFrmDelImages::BitBtnOKClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmDelImages::BitBtnCloseClick);
+    connect(BitBtnClose, &QPushButton::clicked, this, &TuFrmDelImages::reject);
     FinishDialog(*this, tr("删除图片"), SongTiFont());
 }
 
 void TuFrmDelImages::BitBtnOKClick()
 {
-    if (!Images || Busy) return;
-    SetWorking(true);
-    try {
-        DeleteRange();
-    } catch (const std::exception& Error) {
-        SetWorking(false);
-        ShowMessage(this, tr("图片删除失败 ！！！") + QLatin1Char('\n') + QString::fromUtf8(Error.what()));
+    const std::optional<TDeleteRange> Range = ClampDeleteRange(IntText(EditX->text()), IntText(EditY->text()), ImageCount);
+    if (!Range) {
+        reject();  // nothing to delete
         return;
     }
-    SetWorking(false);
+    // Asked here, so that 取消 comes back to the typed range.
+    if (!AskOkCancel(this, DeleteQuestion(Range->First, Range->Last, RadioGroup->ItemIndex() == Blank))) return;
+    First = Range->First;
+    Last = Range->Last;
     accept();
 }
 
-void TuFrmDelImages::DeleteRange()
+QString DeleteQuestion(int First, int Last, bool Blank)
 {
-    const std::optional<TDeleteRange> Range =
-        ClampDeleteRange(IntText(EditX->text()), IntText(EditY->text()), Images->ImageCount);
-    if (!Range) return;
-
-    Images->BeforeSave();
-    const bool Done = RadioGroup->ItemIndex() == Blank ? Images->BlankImages(Range->First, Range->Last)
-                                                       : Images->DeleteImages(Range->First, Range->Last);
-    if (Done) {
-        Images->Save();
-        ShowMessage(this, tr("图片删除成功 ！！！"));
-    } else {
-        ShowMessage(this, tr("图片删除失败 ！！！"));
-    }
+    const QString Numbers = First == Last ? ImageNumberLabel(First)
+                                          : TuFrmDelImages::tr("%1 到 %2").arg(ImageNumberLabel(First), ImageNumberLabel(Last));
+    const int Count = Last - First + 1;
+    if (Blank) return TuFrmDelImages::tr("将图片 %1 替换为空图片，共 %2 张，是否继续?").arg(Numbers).arg(Count);
+    return TuFrmDelImages::tr("将彻底删除图片 %1，共 %2 张，后面的图片编号随之前移，是否继续?").arg(Numbers).arg(Count);
 }
 
-void TuFrmDelImages::SetWorking(bool Working)
-{
-    Busy = Working;
-    BitBtnOK->setEnabled(!Working);
-    BitBtnClose->setEnabled(!Working);
-}
-
-void TuFrmDelImages::BitBtnCloseClick() { close(); }
-
-void DeleteImagesDialog(QWidget* Parent, TWMImages* Library, int First, int Last)
+bool DeleteImagesDialog(QWidget* Parent, TDeleteValues& Values)
 {
     TuFrmDelImages Dialog(Parent);
-    Dialog.Images = Library;
-    Dialog.EditX->setText(QString::number(First));
-    Dialog.EditY->setText(QString::number(Last));
-    Dialog.exec();
+    Dialog.ImageCount = Values.ImageCount;
+    Dialog.EditX->setText(QString::number(Values.First));
+    Dialog.EditY->setText(QString::number(Values.Last));
+    Dialog.RadioGroup->SetItemIndex(Values.Mode);
+    if (Dialog.exec() != QDialog::Accepted) return false;
+    Values.First = Dialog.First;
+    Values.Last = Dialog.Last;
+    Values.Mode = Dialog.RadioGroup->ItemIndex();
+    return true;
 }
 
 }  // namespace velka::ui

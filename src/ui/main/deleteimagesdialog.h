@@ -1,20 +1,18 @@
 #pragma once
-// 删除图片: deletes a range of images, or turns it into empty images, and saves the library.
+// 删除图片: the range to delete, or to turn into empty images. Its OK shows the range and the
+// count and asks before the window deletes anything.
 
-#include "ui/main/busydialog.h"
+#include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
-
-namespace velka {
-class TWMImages;
-}
 
 namespace velka::ui {
 
 class TRadioGroup;
 
-class TuFrmDelImages : public TBusyDialog {
+class TuFrmDelImages : public QDialog {
     Q_OBJECT
 public:
     // The items of RadioGroup.
@@ -22,8 +20,11 @@ public:
 
     explicit TuFrmDelImages(QWidget* Parent = nullptr);
 
-    TWMImages* Images = nullptr;
-    bool Busy = false;
+    // The images of the library the range is clamped into.
+    int ImageCount = 0;
+    // The range and mode chosen (set when the dialog is accepted).
+    int First = 0;
+    int Last = 0;
 
     QLineEdit* EditX;
     QLineEdit* EditY;
@@ -33,17 +34,21 @@ public:
 
 public slots:
     void BitBtnOKClick();
-    void BitBtnCloseClick();
-
-protected:
-    bool MustStayOpen() const override { return Busy; }
-
-private:
-    void DeleteRange();
-    void SetWorking(bool Working);
 };
 
-// Shows the dialog on Library with First and Last as the pre-filled range.
-void DeleteImagesDialog(QWidget* Parent, TWMImages* Library, int First, int Last);
+// What the delete dialog is given and what the user chose.
+struct TDeleteValues {
+    int First = 0;
+    int Last = 0;
+    int Mode = TuFrmDelImages::Delete;
+    int ImageCount = 0;
+};
+
+// Shows the dialog filled from Values; true with the range (clamped into the library and
+// confirmed) and mode copied back. False when cancelled, or when no image is in the range.
+bool DeleteImagesDialog(QWidget* Parent, TDeleteValues& Values);
+
+// The question before images First..Last are deleted (Blank: made empty).
+QString DeleteQuestion(int First, int Last, bool Blank);
 
 }  // namespace velka::ui

@@ -2,6 +2,7 @@
 
 #include "library/graphic.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -247,18 +248,40 @@ void TDrawGrid::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TDrawGrid::mousePressEvent(QMouseEvent* Event)
 {
+    PressedOnSelection_.reset();
     if (Event->button() != Qt::LeftButton) return;
     const QPoint Cell = CellAt(Event->position().toPoint());
     if (Cell.x() < 0) return;
+    const auto [First, Last] = SelectedRange();
+    const int Number = NumberOf(Cell);
+    if (!(Event->modifiers() & Qt::ShiftModifier) && Number >= First && Number <= Last) {
+        PressedOnSelection_ = Event->position().toPoint();
+        return;
+    }
     SelectCellAt(Cell.x(), Cell.y(), Event->modifiers() & Qt::ShiftModifier);
 }
 
 void TDrawGrid::mouseMoveEvent(QMouseEvent* Event)
 {
     if (!(Event->buttons() & Qt::LeftButton)) return;
-    const QPoint Cell = CellAt(Event->position().toPoint());
+    const QPoint At = Event->position().toPoint();
+    if (PressedOnSelection_) {
+        if ((At - *PressedOnSelection_).manhattanLength() < QApplication::startDragDistance()) return;
+        PressedOnSelection_.reset();
+        emit dragRequested();
+        return;
+    }
+    const QPoint Cell = CellAt(At);
     if (Cell.x() < 0 || Cell == Current_) return;
     SelectCellAt(Cell.x(), Cell.y(), true);
+}
+
+void TDrawGrid::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (!PressedOnSelection_ || Event->button() != Qt::LeftButton) return;
+    PressedOnSelection_.reset();
+    const QPoint Cell = CellAt(Event->position().toPoint());
+    if (Cell.x() >= 0) SelectCellAt(Cell.x(), Cell.y());
 }
 
 void TDrawGrid::keyPressEvent(QKeyEvent* Event)

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace velka {
@@ -68,6 +69,8 @@ signals:
     void selectCell(int Col, int Row);
     // The columns followed the width; the current cell has moved to keep its number.
     void colCountChanged(int Count);
+    // The user pressed on the selection and moved: its images are to be dragged out.
+    void dragRequested();
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -76,6 +79,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void scrollContentsBy(int DX, int DY) override;
 
@@ -95,6 +99,8 @@ private:
     int RowCount_ = 1;
     QPoint Current_{0, 0};
     QPoint Anchor_{0, 0};
+    // A press on a selected cell: it may start a drag, or select that cell alone when released.
+    std::optional<QPoint> PressedOnSelection_;
 };
 
 // The rectangle a graphic of Width x Height is drawn into inside Target (right and bottom

@@ -39,6 +39,7 @@ bool ImageInputDialog(QWidget* Parent, int& X, int& Y, int& Mode)
     TuFrmImgInput Dialog(Parent);
     Dialog.EditX->setText(QString::number(X));
     Dialog.EditY->setText(QString::number(Y));
+    if (Mode >= TuFrmImgInput::Replace && Mode <= TuFrmImgInput::Append) Dialog.cxRadioGroup1->SetItemIndex(Mode);
     if (Dialog.exec() != QDialog::Accepted) return false;
     X = IntText(Dialog.EditX->text());
     Y = IntText(Dialog.EditY->text());

@@ -22,7 +22,8 @@ public:
     TRadioGroup* cxRadioGroup1;
 };
 
-// Shows the dialog with X and Y; on OK copies the edits (text that is not an integer gives 0)
+// Shows the dialog with X, Y and Mode (an item of the mode group; any other value keeps
+// 添加到末尾); on OK copies the edits (text that is not an integer gives 0)
 // and the chosen mode back and returns true; on Cancel leaves them unchanged.
 bool ImageInputDialog(QWidget* Parent, int& X, int& Y, int& Mode);
 

@@ -1,10 +1,14 @@
 #include "ui/main/messagebox.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 
 namespace velka::ui {
 
 namespace {
+
+// The index of its choice, on each choice button of a ChoiceBox.
+constexpr char ChoiceProperty[] = "velkaChoice";
 
 MessageSeam& Seam()
 {
@@ -28,12 +32,42 @@ void ShowMessage(QWidget* Parent, const QString& Text)
     Box.exec();
 }
 
+std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text)
+{
+    auto Box = std::make_unique<QMessageBox>(QMessageBox::Warning, MessageCaption(), Text,
+                                             QMessageBox::Ok | QMessageBox::Cancel, Parent);
+    Box->setDefaultButton(QMessageBox::Ok);
+    return Box;
+}
+
 bool AskOkCancel(QWidget* Parent, const QString& Text)
 {
     if (Seam().Answerer)
         return Seam().Answerer(Text);
-    QMessageBox Box(QMessageBox::Warning, MessageCaption(), Text, QMessageBox::Ok | QMessageBox::Cancel, Parent);
-    return Box.exec() == QMessageBox::Ok;
+    return OkCancelBox(Parent, Text)->exec() == QMessageBox::Ok;
+}
+
+std::unique_ptr<QMessageBox> ChoiceBox(QWidget* Parent, const QString& Text, const QStringList& Choices)
+{
+    auto Box = std::make_unique<QMessageBox>(QMessageBox::Question, MessageCaption(), Text, QMessageBox::NoButton, Parent);
+    for (int I = 0; I < Choices.size(); ++I) {
+        QPushButton* Button = Box->addButton(Choices[I], QMessageBox::AcceptRole);
+        Button->setProperty(ChoiceProperty, I);
+        if (I == 0) Box->setDefaultButton(Button);
+    }
+    Box->setEscapeButton(Box->addButton(QMessageBox::Cancel));
+    return Box;
+}
+
+int AskChoice(QWidget* Parent, const QString& Text, const QStringList& Choices)
+{
+    if (Seam().Chooser)
+        return Seam().Chooser(Text, Choices);
+    const std::unique_ptr<QMessageBox> Box = ChoiceBox(Parent, Text, Choices);
+    Box->exec();
+    const QAbstractButton* Clicked = Box->clickedButton();
+    const QVariant Choice = Clicked ? Clicked->property(ChoiceProperty) : QVariant();
+    return Choice.isValid() ? Choice.toInt() : -1;
 }
 
 void SetMessageSeamForTesting(MessageSeam NewSeam) { Seam() = std::move(NewSeam); }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -19,13 +20,23 @@ QString UnknownFailureText();
 // An OK message box with the question-mark icon.
 void ShowMessage(QWidget* Parent, const QString& Text);
 
-// An OK / Cancel question with the warning icon; true for OK.
+// An OK / Cancel question with the warning icon; true for OK (Enter presses OK).
 bool AskOkCancel(QWidget* Parent, const QString& Text);
+// The box AskOkCancel shows.
+std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text);
 
-// Tests replace the real boxes: the sink receives every message, the answerer every question.
+// A question answered by one of Choices (button captions, the first one pressed by Enter) or by
+// 取消 (also Escape); the index of the choice, or -1 for 取消.
+int AskChoice(QWidget* Parent, const QString& Text, const QStringList& Choices);
+// The box AskChoice shows.
+std::unique_ptr<QMessageBox> ChoiceBox(QWidget* Parent, const QString& Text, const QStringList& Choices);
+
+// Tests replace the real boxes: the sink receives every message, the answerer every OK / Cancel
+// question, the chooser every AskChoice question.
 struct MessageSeam {
     std::function<void(const QString& Text)> Sink;
     std::function<bool(const QString& Text)> Answerer;
+    std::function<int(const QString& Text, const QStringList& Choices)> Chooser;
 };
 void SetMessageSeamForTesting(MessageSeam Seam);
 

@@ -28,6 +28,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDrag>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -58,6 +61,8 @@ bool RunFileDialog(QWidget* Parent, TFileDialogSettings& Settings)
     if (!Settings.FileName.isEmpty()) {
         Dialog.setDirectory(QFileInfo(Settings.FileName).absolutePath());
         Dialog.selectFile(QFileInfo(Settings.FileName).fileName());
+    } else if (!Settings.Folder.isEmpty()) {
+        Dialog.setDirectory(Settings.Folder);
     }
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
     Settings.FileName = Dialog.selectedFiles().constFirst();
@@ -90,7 +95,7 @@ TPixlookerRunners DefaultRunners()
     Runners.XYEditor = XYEditorDialog;
     Runners.CreateData = CreateDataDialog;
     Runners.Password = PasswordDialog;
-    Runners.BatchImport = [](TWMImages* Library, int Start, QWidget* Parent) { RunBatchImport(Library, Start, Parent); };
+    Runners.BatchImport = RunBatchImport;
     Runners.BatchExport = [](TWMImages* Library, int First, int Last, QWidget* Parent) {
         RunBatchExport(Library, First, Last, Parent);
     };
@@ -98,7 +103,12 @@ TPixlookerRunners DefaultRunners()
     Runners.SheetExport = [](TWMImages* Library, int First, int Last, QWidget* Parent) {
         RunSheetExport(Library, First, Last, Parent);
     };
-    Runners.SheetImport = [](TWMImages* Library, int Start, QWidget* Parent) { RunSheetImport(Library, Start, Parent); };
+    Runners.SheetImport = RunSheetImport;
+    Runners.Drag = [](std::unique_ptr<QMimeData> Data, QWidget* Source) {
+        auto* Drag = new QDrag(Source);  // the drag owns the data and is freed with its source
+        Drag->setMimeData(Data.release());
+        Drag->exec(Qt::CopyAction);
+    };
     return Runners;
 }
 
@@ -116,6 +126,7 @@ TuPixlooker::TuPixlooker(QWidget* Parent)
     BuildDialogs();
     BuildBackgrounds();
     BuildWorkbenchTools();
+    BuildTransfers();
     RetranslateUi();
     UpdateButtons();
     resize(ClientWidth, ClientHeight);
@@ -125,6 +136,7 @@ TuPixlooker::TuPixlooker(QWidget* Parent)
         Frame.moveCenter(Screen->availableGeometry().center());
         move(Frame.topLeft());
     }
+    RestoreWindowPlaces();
     frmConvertDlg = new TfrmConvertDlg(this);
     frmConvertDlg->setObjectName(QStringLiteral("frmConvertDlg"));
     frmConvertDlg->hide();
@@ -143,7 +155,10 @@ void TuPixlooker::BuildToolBar()
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
     BtnOpen = ToolButton(ToolBar, QStringLiteral("BtnOpen"), true);
+    BuildRecentMenu();
     BtnNew = ToolButton(ToolBar, QStringLiteral("BtnNew"), true);
+    ToolBar->addSeparator();
+    BuildUndo();
     ToolBar->addSeparator();
     BtnImport = ToolButton(ToolBar, QStringLiteral("BtnImport"), false);
     BtnExport = ToolButton(ToolBar, QStringLiteral("BtnExport"), false);
@@ -164,8 +179,6 @@ void TuPixlooker::BuildToolBar()
     ToolBar->addWidget(cxDarkBG);
     ToolBar->addSeparator();
     dxBarButton9 = ToolButton(ToolBar, QStringLiteral("dxBarButton9"), true);
-    ToolBar->addSeparator();
-    BuildLanguageMenu();
 
     connect(BtnOpen, &QAction::triggered, this, &TuPixlooker::BtnOpenClick);
     connect(BtnNew, &QAction::triggered, this, &TuPixlooker::BtnNewClick);
@@ -185,7 +198,7 @@ void TuPixlooker::BuildToolBar()
 
 void TuPixlooker::BuildLanguageMenu()
 {
-    BtnLanguage = new QToolButton(ToolBar);
+    BtnLanguage = new QToolButton(BrowseBar);
     BtnLanguage->setObjectName(QStringLiteral("BtnLanguage"));
     BtnLanguage->setText(LanguageMenuCaption);
     BtnLanguage->setToolTip(LanguageMenuCaption);
@@ -203,7 +216,11 @@ void TuPixlooker::BuildLanguageMenu()
         Choices->addAction(Choice);
     }
     BtnLanguage->setMenu(Menu);
-    ToolBar->addWidget(BtnLanguage);
+    // At the right end of the browse line: the command line has no room to spare in English.
+    auto* Spacer = new QWidget(BrowseBar);
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    BrowseBar->addWidget(Spacer);
+    BrowseBar->addWidget(BtnLanguage);
     connect(LanguageChinese, &QAction::triggered, this, [] { SwitchLanguage(TLanguage::Chinese); });
     connect(LanguageEnglish, &QAction::triggered, this, [] { SwitchLanguage(TLanguage::English); });
 }
@@ -325,15 +342,20 @@ void TuPixlooker::FitStatusPanels()
 
 void TuPixlooker::BuildDialogs()
 {
-    OpenDialog = {QStringLiteral("OpenDialog"), TFileDialogSettings::TMode::Open, QString(), QString(), QString(),
-                  false, QString()};
-    OPD1 = {QStringLiteral("OPD1"), TFileDialogSettings::TMode::Open,
-            QStringLiteral("Bitmaps (*.bmp)|*.bmp|Png(*.png)|*.png|Jpg(jpg)|*.jpg"), QString(), QString(), false, QString()};
-    SaveDialog1 = {QStringLiteral("SaveDialog1"), TFileDialogSettings::TMode::Save, QString(), QString(),
-                   QStringLiteral("BMP"), false, QString()};
+    const auto Dialog = [](const char* Name, TFileDialogSettings::TMode Mode) {
+        TFileDialogSettings Settings;
+        Settings.Name = QLatin1String(Name);
+        Settings.Mode = Mode;
+        return Settings;
+    };
+    OpenDialog = Dialog("OpenDialog", TFileDialogSettings::TMode::Open);
+    OPD1 = Dialog("OPD1", TFileDialogSettings::TMode::Open);
+    OPD1.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|Png(*.png)|*.png|Jpg(jpg)|*.jpg");
+    SaveDialog1 = Dialog("SaveDialog1", TFileDialogSettings::TMode::Save);
+    SaveDialog1.DefaultExt = QStringLiteral("BMP");
     // A new library replaces a file of the same name: the dialog asks first.
-    SaveDialog2 = {QStringLiteral("SaveDialog2"), TFileDialogSettings::TMode::Save, QString(), QString(), QString(),
-                   true, QString()};
+    SaveDialog2 = Dialog("SaveDialog2", TFileDialogSettings::TMode::Save);
+    SaveDialog2.ConfirmOverwrite = true;
 }
 
 void TuPixlooker::RetranslateUi()
@@ -367,6 +389,8 @@ void TuPixlooker::RetranslateUi()
     OpenDialog.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data;*.Wil;*.Wis;*.wzl");
     SaveDialog2.Title = tr("创建Data文件");
     RetranslateWorkbenchTools();
+    RetranslateUndo();
+    RetranslateTransfers();
 }
 
 void TuPixlooker::ShowCaption()
@@ -387,15 +411,6 @@ void TuPixlooker::BuildBackgrounds()
 {
     LightBackground = BuildLightBackground();
     DarkBackground = BuildDarkBackground();
-}
-
-void TuPixlooker::closeEvent(QCloseEvent* Event)
-{
-    if (Busy) {
-        Event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(Event);
 }
 
 QMenu* TuPixlooker::createPopupMenu()

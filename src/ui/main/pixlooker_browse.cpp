@@ -12,6 +12,7 @@
 #include "ui/main/workbench.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -22,9 +23,10 @@ namespace velka::ui {
 
 void TuPixlooker::BtnOpenClick()
 {
-    RunBusy([this] {
-        if (Runners.FileDialog(this, OpenDialog) && !OpenDialog.FileName.isEmpty()) OpenLibrary(OpenDialog.FileName);
+    const bool Ran = RunBusy([this] {
+        if (AskFile(OpenDialog) && !OpenDialog.FileName.isEmpty()) OpenLibrary(OpenDialog.FileName);
     });
+    if (Ran) ShowLibraryChange();
 }
 
 void TuPixlooker::FileListBox1Change()
@@ -33,7 +35,10 @@ void TuPixlooker::FileListBox1Change()
     if (Busy) return;
     const QString Path = FileListBox1->FileName();
     if (Path.isEmpty()) return;
+    // A click on the open library keeps it, with its history.
+    if (Images && QFileInfo(Images->FileName) == QFileInfo(Path)) return;
     RunGuarded([this, Path] { OpenLibrary(Path); });
+    ShowLibraryChange();
 }
 
 void TuPixlooker::OpenLibrary(const QString& Path)
@@ -46,10 +51,12 @@ void TuPixlooker::OpenLibrary(const QString& Path)
         Library->OnPassword = [this](TWMImages& Sender, QString& Password) { LibraryPassword(Sender, Password); };
         return Library;
     });
+    RememberRecentFile(QFileInfo(Path).absoluteFilePath());
 }
 
-void TuPixlooker::TakeLibrary(const std::function<std::unique_ptr<TWMImages>()>& Make)
+void TuPixlooker::TakeLibrary(const std::function<std::unique_ptr<TWMImages>()>& Make, bool KeepHistory)
 {
+    if (!KeepHistory) ClearHistory();
     FreeLibrary();
     try {
         Images = Make();

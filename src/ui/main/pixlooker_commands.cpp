@@ -3,6 +3,8 @@
 #include "ui/main/pixlooker.h"
 
 #include "batch/batchexport.h"
+#include "batch/batchimport.h"
+#include "batch/decodedimage.h"
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "library/errors.h"
@@ -13,8 +15,11 @@
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/inputmanydialog.h"
+#include "ui/main/browser.h"
 #include "ui/main/createdatadialog.h"
+#include "ui/main/drawgrid.h"
 #include "ui/main/imageinputdialog.h"
+#include "ui/main/longrun.h"
 #include "ui/main/messagebox.h"
 #include "ui/main/previewpane.h"
 
@@ -32,13 +37,6 @@ QString ExportFailed() { return TuPixlooker::tr("图片导出失败 ！！！");
 // A reason for a failure the user must hear about; shown after the command's failure text.
 [[noreturn]] void Fail(const QString& Reason) { throw EVelkaError(Reason); }
 
-// Long loops over a range repaint the window now and then; Busy keeps every command and the
-// closing off the library meanwhile.
-void KeepResponsive(int Done)
-{
-    if (Done % 256 == 255) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 // The strict reading of a typed offset: text that is not an integer is an error.
 int32_t StrictInteger(const QString& Text)
 {
@@ -52,15 +50,32 @@ int32_t StrictInteger(const QString& Text)
 void TuPixlooker::BtnImportClick()
 {
     if (!LibraryEditable()) return;
-    if (RunBusy([this] { ImportPicture(); }, ImportFailed())) {
-        RefreshRows();
-        RepaintViews();
+    if (RunBusy([this] { GuardEdit([this] { ImportPicture(); }); }, ImportFailed())) ShowLibraryChange();
+}
+
+void TuPixlooker::GuardEdit(const std::function<void()>& Edit)
+{
+    try {
+        Edit();
+    } catch (...) {
+        // A failed save leaves the file as it was, but the library object may hold the edit
+        // in memory: read it afresh, so that window, history and file agree again.
+        try {
+            ReloadLibrary(true);
+        } catch (const std::exception&) {
+            // The window then holds no library; the edit's failure is the one to report.
+        }
+        throw;
     }
 }
 
+QString TuPixlooker::NothingChanged() { return tr("已取消，图片库没有改变。"); }
+
+int TuPixlooker::SelectedStart() const { return DrawGrid->SelectedRange().first; }
+
 void TuPixlooker::ImportPicture()
 {
-    if (!Runners.FileDialog(this, OPD1) || OPD1.FileName.isEmpty()) return;
+    if (!AskFile(OPD1) || OPD1.FileName.isEmpty()) return;
     uint8_t Kind = KindBitmap;
     std::unique_ptr<TGraphic> Picture = LoadPictureFile(OPD1.FileName, Kind);
     if (!Picture) Fail(tr("所选文件不是可导入的 BMP 或 PNG 图片: %1").arg(OPD1.FileName));
@@ -68,29 +83,28 @@ void TuPixlooker::ImportPicture()
     if (!Images->CanStore(Picture.get())) Fail(tr("此文件不能保存这张图片"));
     const int Converted = Images->ConvertsOnStore(Picture.get()) ? 1 : 0;
 
+    // With an image selected the picture is proposed as its replacement, at its offsets.
+    const int Index = SelectedStart();
     int X = 0, Y = 0, Mode = TuFrmImgInput::Append;
-    if (!Runners.ImageInput(this, X, Y, Mode)) return;
-    if (Mode == TuFrmImgInput::Replace || Mode == TuFrmImgInput::Insert) {
-        const int Index = CurrentImage();
-        if (Index >= Images->ImageCount) Fail(tr("当前格子没有图片，请选择已有图片的格子"));
-        Images->BeforeSave();
-        const bool Done = Mode == TuFrmImgInput::Replace ? Images->ReplaceImage(Index, Picture.get(), X, Y, Kind)
-                                                         : Images->InsertImage(Index, Picture.get(), X, Y, Kind);
-        if (!Done) {
-            ShowMessage(this, ImportFailed());
-            return;
-        }
-        Images->Save();
-    } else {
-        Images->BeforeSave();
-        if (!Images->AddImage(Picture.get(), X, Y, Kind)) {
-            ShowMessage(this, ImportFailed());
-            return;
-        }
-        Images->Save();
-        RefreshRows();
-        RepaintViews();
+    const TImageInfo Selected = ReadImageInfo(*Images, Index);
+    if (Index < Images->ImageCount) {
+        X = Selected.X;
+        Y = Selected.Y;
+        Mode = TuFrmImgInput::Replace;
     }
+    if (!Runners.ImageInput(this, X, Y, Mode)) return;
+    const bool AtImage = Mode == TuFrmImgInput::Replace || Mode == TuFrmImgInput::Insert;
+    if (AtImage && Index >= Images->ImageCount) Fail(tr("当前格子没有图片，请选择已有图片的格子"));
+    const int At = AtImage ? Index : Images->ImageCount;
+    std::optional<TUndoRecord> Record = RecordForUndo(At, Mode == TuFrmImgInput::Replace ? 1 : 0);
+    if (!Record) return;
+    const TImportMode Into = Mode == TuFrmImgInput::Replace  ? TImportMode::Overwrite
+                             : Mode == TuFrmImgInput::Insert ? TImportMode::Insert
+                                                             : TImportMode::Append;
+    Images->BeforeSave();
+    StoreImport(*Images, Into, At, Picture.get(), QPoint(X, Y), Kind);
+    Images->Save();
+    PushStep(*Record, [&](TImageRecord Replaced) { return std::make_unique<TImportStep>(*this, Mode, At, std::move(Replaced)); });
     ShowMessage(this, tr("图片导入成功 ！！！") + ConvertedPngText(Converted));
 }
 
@@ -111,7 +125,7 @@ void TuPixlooker::ExportImage()
         SaveDialog1.Filter = tr("BMP 文件") + QStringLiteral("|*.BMP|");
         SaveDialog1.Title = tr("保存为BMP 图片文件");
     }
-    if (!Runners.FileDialog(this, SaveDialog1) || SaveDialog1.FileName.isEmpty()) return;
+    if (!AskFile(SaveDialog1) || SaveDialog1.FileName.isEmpty()) return;
     const TGraphic* Graphic = Images->GetGraphic(Index);
     if (!Graphic) Fail(tr("空图片没有可导出的内容"));
 
@@ -126,68 +140,136 @@ void TuPixlooker::ExportImage()
 void TuPixlooker::BtnDeleteClick()
 {
     if (!LibraryEditable() || Busy) return;
-    RunGuarded([this] { Runners.DeleteImages(this, Images.get(), SelectedIndex, SelectedIndex); });
-    RefreshRows();
-    RepaintViews();
+    const auto [First, Last] = DrawGrid->SelectedRange();
+    TDeleteValues Values{First, Last, TuFrmDelImages::Delete, Images->ImageCount};
+    if (!Runners.DeleteImages(this, Values)) return;
+    DeleteRange(Values.First, Values.Last, Values.Mode == TuFrmDelImages::Blank);
+}
+
+void TuPixlooker::DeleteSelection()
+{
+    if (!LibraryEditable() || Busy) return;
+    const auto [First, Last] = SelectedRange();
+    if (First > Last || First >= Images->ImageCount) return;
+    if (AskOkCancel(this, DeleteQuestion(First, Last, false))) DeleteRange(First, Last, false);
+}
+
+void TuPixlooker::DeleteRange(int First, int Last, bool Blank)
+{
+    const auto Edit = [&] {
+        std::optional<TUndoRecord> Record = RecordForUndo(First, Last - First + 1);
+        if (!Record) {
+            ShowMessage(this, NothingChanged());
+            return;
+        }
+        Images->BeforeSave();
+        if (!(Blank ? Images->BlankImages(First, Last) : Images->DeleteImages(First, Last)))
+            Fail(tr("此文件不能删除图片"));
+        Images->Save();
+        PushStep(*Record, [&](TImageRecord Removed) -> std::unique_ptr<TLibraryStep> {
+            const int Count = Last - First + 1;
+            if (Blank) return std::make_unique<TBlankStep>(*this, First, Count, std::move(Removed));
+            return std::make_unique<TDeleteStep>(*this, First, Count, std::move(Removed));
+        });
+        ShowMessage(this, tr("图片删除成功 ！！！"));
+    };
+    if (RunBusy([&] { GuardEdit(Edit); }, tr("图片删除失败 ！！！"))) ShowLibraryChange();
 }
 
 void TuPixlooker::BtnOffsetClick()
 {
     if (!LibraryEditable()) return;
-    if (RunBusy([this] { EditOffsets(); })) RepaintViews();
+    if (RunBusy([this] { GuardEdit([this] { EditOffsets(); }); })) ShowLibraryChange();
 }
 
 void TuPixlooker::EditOffsets()
 {
-    const int Index = CurrentImage();
+    const int Index = SelectedStart();
     int32_t W = 0, H = 0, X = 0, Y = 0;
     if (Index >= Images->ImageCount || !Images->GetImageInfo(Index, W, H, X, Y)) return;
     TXYEditorValues Values;
     Values.MaxIndex = Images->ImageCount - 1;
     Values.EditX = QString::number(X);
     Values.EditY = QString::number(Y);
+    // The selection is the range; a selection of several images proposes setting them all.
+    const auto [First, Last] = SelectedRange();
+    Values.Start = First;
+    Values.End = Last;
+    Values.Mode = First < Last ? TuFrmXYEditor::SetRange : TuFrmXYEditor::Single;
     if (!Runners.XYEditor(this, Values)) return;
 
-    // Empty images have no entry to hold offsets; they are left alone in every mode.
-    const auto Stored = [this](int J) { return Images->PositionOf(J) > 0; };
     switch (Values.Mode) {
     case TuFrmXYEditor::Single: {
         X = StrictInteger(Values.EditX);
         Y = StrictInteger(Values.EditY);
-        if (!Stored(Index)) {
+        // Empty images have no entry to hold offsets; they are left alone in every mode.
+        if (Images->PositionOf(Index) <= 0) {
             ShowMessage(this, tr("空图片没有坐标，未作修改 ！！！"));
             return;
         }
-        Images->SetImageOffset(Index, X, Y);
+        std::vector<TRecordedOffset> Previous;
+        WriteOffset(Index, X, Y, Previous);
+        PushStep(std::make_unique<TOffsetOneStep>(*this, Previous.front()));
         ShowMessage(this, tr("图片坐标修改成功 ！！！"));
         return;
     }
-    case TuFrmXYEditor::SetRange:
-        X = StrictInteger(Values.EditX);
-        Y = StrictInteger(Values.EditY);
-        for (int J = Values.Start; J <= Values.End; ++J) {
-            if (Stored(J)) Images->SetImageOffset(J, X, Y);
-            KeepResponsive(J - Values.Start);
-        }
-        break;
+    case TuFrmXYEditor::SetRange: {
+        const QPoint To(StrictInteger(Values.EditX), StrictInteger(Values.EditY));
+        OffsetRange(Values.Start, Values.End, false, [To](QPoint) { return To; });
+        return;
+    }
     default: {
-        const int32_t DX = IntText(Values.EditX);
-        const int32_t DY = IntText(Values.EditY);
-        for (int J = Values.Start; J <= Values.End; ++J) {
-            int32_t WJ = 0, HJ = 0, XJ = 0, YJ = 0;
-            if (Stored(J) && Images->GetImageInfo(J, WJ, HJ, XJ, YJ)) Images->SetImageOffset(J, XJ + DX, YJ + DY);
-            KeepResponsive(J - Values.Start);
+        const QPoint Delta(IntText(Values.EditX), IntText(Values.EditY));
+        OffsetRange(Values.Start, Values.End, true, [Delta](QPoint From) { return From + Delta; });
+        return;
+    }
+    }
+}
+
+void TuPixlooker::OffsetRange(int First, int Last, bool Add, const std::function<QPoint(QPoint)>& NewOffset)
+{
+    const int Total = std::max(0, Last - First + 1);
+    std::vector<TRecordedOffset> Previous;
+    const auto Record = [&] {
+        if (Previous.empty()) return;
+        if (Add)
+            PushStep(std::make_unique<TOffsetAddStep>(*this, First, Last, std::move(Previous)));
+        else
+            PushStep(std::make_unique<TOffsetSetStep>(*this, First, Last, std::move(Previous)));
+    };
+    TLongRun Run(this, tr("正在修改图片坐标…"));
+    int Done = 0;
+    try {
+        for (; Done < Total && Run.Step(Done, Total); ++Done) {
+            const int J = First + Done;
+            if (Images->PositionOf(J) <= 0) continue;
+            const TImageInfo Info = ReadImageInfo(*Images, J);
+            const QPoint To = NewOffset(QPoint(Info.X, Info.Y));
+            WriteOffset(J, To.x(), To.y(), Previous);
         }
-        break;
+    } catch (...) {
+        Record();  // what was written stays, and can be undone
+        throw;
     }
-    }
-    ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
+    Record();
+    if (Run.Cancelled())
+        ShowMessage(this, tr("已修改 %1 / %2 张图片的坐标，已取消。").arg(Done).arg(Total));
+    else
+        ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
+}
+
+void TuPixlooker::WriteOffset(int Index, int X, int Y, std::vector<TRecordedOffset>& Previous)
+{
+    const TImageInfo Before = ReadImageInfo(*Images, Index);
+    Images->SetImageOffset(Index, X, Y);
+    Previous.push_back({Index, Before.X, Before.Y});
 }
 
 void TuPixlooker::BtnNewClick()
 {
     if (Busy) return;
     RunGuarded([this] { CreateLibrary(); });
+    ShowLibraryChange();
 }
 
 void TuPixlooker::CreateLibrary()
@@ -201,9 +283,19 @@ void TuPixlooker::CreateLibrary()
         SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data");
         SaveDialog2.DefaultExt = QStringLiteral("Data");
     }
-    if (!Runners.FileDialog(this, SaveDialog2) || SaveDialog2.FileName.isEmpty()) return;
+    if (!AskFile(SaveDialog2) || SaveDialog2.FileName.isEmpty()) return;
     TakeLibrary([this] { return CreateImageLibrary(SaveDialog2.FileName); });
-    if (!Images) ShowMessage(this, tr("只能新建 .Data 或 .Wzl 文件 ！！！"));
+    if (!Images) {
+        ShowMessage(this, tr("只能新建 .Data 或 .Wzl 文件 ！！！"));
+        return;
+    }
+    // The new library is the open one: the caption, the recent files and the browser say so.
+    const QFileInfo Created(SaveDialog2.FileName);
+    CaptionPath_ = Created.absoluteFilePath();
+    ShowCaption();
+    RememberRecentFile(CaptionPath_);
+    BrowseFolder(Created.absolutePath());
+    FileListBox1->ShowFile(Created.fileName());
 }
 
 void TuPixlooker::BtnEncResClick()
@@ -219,20 +311,46 @@ void TuPixlooker::BtnEncResClick()
     RepaintViews();
 }
 
+TEditHooks TuPixlooker::RecordingHooks(const TBlockStepMaker& Make)
+{
+    // The record lives from the run's start to its end; a run that changes nothing drops it.
+    auto Pending = std::make_shared<std::optional<TUndoRecord>>();
+    TEditHooks Hooks;
+    Hooks.BeforeRun = [this, Pending](int32_t First, int32_t Count) {
+        *Pending = RecordForUndo(First, Count);
+        return Pending->has_value();
+    };
+    Hooks.AfterRun = [this, Pending, Make](int32_t First, int32_t Length) {
+        if (*Pending)
+            PushStep(**Pending, [&](TImageRecord Replaced) { return Make(*this, First, Length, std::move(Replaced)); });
+        Pending->reset();
+    };
+    return Hooks;
+}
+
 void TuPixlooker::BtnImportMoreClick()
 {
     if (!LibraryEditable()) return;
+    const TEditHooks Hooks = RecordingHooks([](TUndoTarget& Target, int32_t First, int32_t Length, TImageRecord Replaced) {
+        return std::make_unique<TBatchImportStep>(Target, First, Length, std::move(Replaced));
+    });
     // The batch run may work on the library off this thread: Busy keeps the grid off it.
-    if (RunBusy([this] { Runners.BatchImport(Images.get(), SelectedIndex, this); })) {
-        RefreshRows();
-        RepaintViews();
-    }
+    if (RunBusy([&] { Runners.BatchImport(Images.get(), SelectedStart(), this, Hooks); })) ShowLibraryChange();
+}
+
+std::pair<int, int> TuPixlooker::ExportRange() const
+{
+    // A selection of several images is the range; a single selected cell leaves the whole library.
+    const auto [First, Last] = SelectedRange();
+    if (First < Last) return {First, Last};
+    return {0, Images->ImageCount - 1};
 }
 
 void TuPixlooker::BtnExportMoreClick()
 {
     if (!Images) return;
-    if (RunBusy([this] { Runners.BatchExport(Images.get(), 0, Images->ImageCount - 1, this); })) RepaintViews();
+    const auto [First, Last] = ExportRange();
+    if (RunBusy([&] { Runners.BatchExport(Images.get(), First, Last, this); })) RepaintViews();
 }
 
 void TuPixlooker::BtnExportSheetClick()
@@ -246,11 +364,11 @@ void TuPixlooker::BtnImportSheetClick()
 {
     if (!LibraryEditable()) return;
     const int Start = SelectedRange().first;
+    const TEditHooks Hooks = RecordingHooks([](TUndoTarget& Target, int32_t First, int32_t Length, TImageRecord Replaced) {
+        return std::make_unique<TSheetImportStep>(Target, First, Length, std::move(Replaced));
+    });
     // The run works on the library off this thread: Busy keeps the grid off it.
-    if (RunBusy([&] { Runners.SheetImport(Images.get(), Start, this); })) {
-        RefreshRows();
-        RepaintViews();
-    }
+    if (RunBusy([&] { Runners.SheetImport(Images.get(), Start, this, Hooks); })) ShowLibraryChange();
 }
 
 void TuPixlooker::BtnSaveClick()
@@ -260,6 +378,7 @@ void TuPixlooker::BtnSaveClick()
         Runners.Convert(*frmConvertDlg);
         ReopenIfReplaced(frmConvertDlg->WrittenTargets());
     });
+    ShowLibraryChange();
 }
 
 // A converter run may have renamed a new library over the open one: the window would keep
@@ -272,7 +391,8 @@ void TuPixlooker::ReopenIfReplaced(const QStringList& Written)
     if (Open.isEmpty()) return;
     for (const QString& Target : Written) {
         if (QFileInfo(Target).canonicalFilePath() == Open) {
-            OpenLibrary(Path);
+            // Its history belongs to the file that was replaced.
+            ReloadLibrary(false);
             return;
         }
     }

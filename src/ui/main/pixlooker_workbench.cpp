@@ -83,6 +83,7 @@ void TuPixlooker::BuildWorkbenchTools()
     for (const int Size : ThumbnailSizes) ThumbnailCombo->addItem(QString(), Size);
     ThumbnailCombo->setCurrentIndex(std::max(0, ThumbnailCombo->findData(ViewSettings.ThumbnailSize)));
     BrowseBar->addWidget(ThumbnailCombo);
+    BuildLanguageMenu();
     connect(JumpEdit, &QLineEdit::returnPressed, this, [this] { JumpToImage(JumpEdit->text()); });
     connect(ThumbnailCombo, &QComboBox::currentIndexChanged, this,
             [this](int Item) { SetThumbnailSize(ThumbnailCombo->itemData(Item).toInt()); });
@@ -271,14 +272,16 @@ bool TuPixlooker::ApplyImageOffset(int Index, int X, int Y)
         SetStatusText(3, Refusal);
         return false;
     }
+    std::vector<TRecordedOffset> Previous;
     try {
-        Images->SetImageOffset(Index, X, Y);
+        WriteOffset(Index, X, Y, Previous);
     } catch (const std::exception& Error) {
         const QString Failure = tr("图片编号:%1 坐标修改失败").arg(ImageNumberLabel(Index));
         SetStatusText(3, Failure);
         ShowMessage(this, Failure + QLatin1Char('\n') + QString::fromUtf8(Error.what()));
         return false;
     }
+    PushStep(std::make_unique<TNudgeStep>(*this, Previous.front()));
     // The selected image's description (status panel 2) and both previews show the new offset.
     if (Index == SelectedIndex) DrawGridSelectCell(SelectedCol, SelectedRow);
     Workbench->RefreshOffsets();

@@ -68,6 +68,39 @@ QColor ReadColor(const QSettings& Store, const QString& Key, QColor Default)
     return Color.isValid() ? Color : Default;
 }
 
+// The store, or nothing when the file cannot be read as settings.
+std::unique_ptr<QSettings> OpenSettingsForReading()
+{
+    std::unique_ptr<QSettings> Store = OpenEditorSettings();
+    if (Store->status() != QSettings::NoError) Store.reset();
+    return Store;
+}
+
+std::unique_ptr<QSettings> OpenSettingsForWriting()
+{
+    std::unique_ptr<QSettings> Store = OpenEditorSettings();
+    if (Store->status() == QSettings::FormatError) {
+        // QSettings would write back whatever it made of the damage; start afresh instead.
+        const QString Damaged = Store->fileName();
+        Store.reset();
+        QFile::remove(Damaged);
+        Store = OpenEditorSettings();
+    }
+    return Store;
+}
+
+const QString RecentFilesKey = QStringLiteral("Places/RecentFiles");
+const QString FolderGroup = QStringLiteral("Folders/");
+const QString GeometryKey = QStringLiteral("Window/Geometry");
+const QString StateKey = QStringLiteral("Window/State");
+
+void SaveRecentFiles(const QStringList& Files)
+{
+    std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
+    Store->setValue(RecentFilesKey, Files);
+    Store->sync();
+}
+
 }  // namespace
 
 std::unique_ptr<QSettings> OpenEditorSettings()
@@ -79,8 +112,8 @@ std::unique_ptr<QSettings> OpenEditorSettings()
 TViewSettings LoadViewSettings()
 {
     const TViewSettings Defaults;
-    std::unique_ptr<QSettings> Store = OpenEditorSettings();
-    if (Store->status() != QSettings::NoError) return Defaults;
+    std::unique_ptr<QSettings> Store = OpenSettingsForReading();
+    if (!Store) return Defaults;
     Store->beginGroup(Group);
     TViewSettings S;
     S.Zoom = ReadInt(*Store, QStringLiteral("Zoom"), Defaults.Zoom,
@@ -100,14 +133,7 @@ TViewSettings LoadViewSettings()
 
 void SaveViewSettings(const TViewSettings& S)
 {
-    std::unique_ptr<QSettings> Store = OpenEditorSettings();
-    if (Store->status() == QSettings::FormatError) {
-        // QSettings would write back whatever it made of the damage; start afresh instead.
-        const QString Damaged = Store->fileName();
-        Store.reset();
-        QFile::remove(Damaged);
-        Store = OpenEditorSettings();
-    }
+    std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
     Store->beginGroup(Group);
     Store->setValue(QStringLiteral("Zoom"), S.Zoom);
     Store->setValue(QStringLiteral("Background"), ChoiceName(BackgroundNames, S.Background));
@@ -120,6 +146,61 @@ void SaveViewSettings(const TViewSettings& S)
     Store->setValue(QStringLiteral("LoopMode"), ChoiceName(LoopNames, S.Loop));
     Store->setValue(QStringLiteral("ThumbnailSize"), S.ThumbnailSize);
     Store->endGroup();
+    Store->sync();
+}
+
+QStringList LoadRecentFiles()
+{
+    std::unique_ptr<QSettings> Store = OpenSettingsForReading();
+    if (!Store) return {};
+    const QVariant Value = Store->value(RecentFilesKey);
+    if (Value.typeId() != QMetaType::QStringList && Value.typeId() != QMetaType::QString) return {};
+    QStringList Files;
+    for (const QString& File : Value.toStringList())
+        if (!File.isEmpty() && !Files.contains(File) && Files.size() < RecentFileCount) Files.append(File);
+    return Files;
+}
+
+void RememberRecentFile(const QString& Path)
+{
+    QStringList Files = LoadRecentFiles();
+    Files.removeAll(Path);
+    Files.prepend(Path);
+    SaveRecentFiles(Files.mid(0, RecentFileCount));
+}
+
+void ForgetRecentFile(const QString& Path)
+{
+    QStringList Files = LoadRecentFiles();
+    if (Files.removeAll(Path) > 0) SaveRecentFiles(Files);
+}
+
+QString LastFolder(const QString& Dialog)
+{
+    std::unique_ptr<QSettings> Store = OpenSettingsForReading();
+    return Store ? Store->value(FolderGroup + Dialog).toString() : QString();
+}
+
+void RememberFolder(const QString& Dialog, const QString& Folder)
+{
+    if (Folder.isEmpty() || Folder == LastFolder(Dialog)) return;
+    std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
+    Store->setValue(FolderGroup + Dialog, Folder);
+    Store->sync();
+}
+
+TWindowPlaces LoadWindowPlaces()
+{
+    std::unique_ptr<QSettings> Store = OpenSettingsForReading();
+    if (!Store) return {};
+    return {Store->value(GeometryKey).toByteArray(), Store->value(StateKey).toByteArray()};
+}
+
+void SaveWindowPlaces(const TWindowPlaces& Places)
+{
+    std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
+    Store->setValue(GeometryKey, Places.Geometry);
+    Store->setValue(StateKey, Places.State);
     Store->sync();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The editor's view choices that outlive a session (zoom, background, the anchor view and its
-// grid, the animation's pace, the thumbnail size), kept per user with QSettings. Library files
-// never depend on them; a missing or damaged settings file gives the defaults.
+// The editor's choices that outlive a session, kept per user with QSettings: the view (zoom,
+// background, the anchor view and its grid, the animation's pace, the thumbnail size) and the
+// remembered places (the libraries opened last, the folder each file and folder dialog was left
+// in, the window's geometry). Library files never depend on them; a missing or damaged settings
+// file gives the defaults.
 
+#include <QByteArray>
 #include <QColor>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -48,6 +52,25 @@ std::unique_ptr<QSettings> OpenEditorSettings();
 TViewSettings LoadViewSettings();
 // Writes every value; a damaged file is replaced.
 void SaveViewSettings(const TViewSettings& Settings);
+
+// The libraries opened last, the most recent first (at most RecentFileCount).
+constexpr int RecentFileCount = 10;
+QStringList LoadRecentFiles();
+// Puts Path first in the list of recent libraries (once), keeping RecentFileCount of them.
+void RememberRecentFile(const QString& Path);
+void ForgetRecentFile(const QString& Path);
+
+// The folder the dialog named Dialog was left in last; empty when none is known.
+QString LastFolder(const QString& Dialog);
+void RememberFolder(const QString& Dialog, const QString& Folder);
+
+// The main window's geometry and the state of its tool bars and docks, as Qt saves them.
+struct TWindowPlaces {
+    QByteArray Geometry;
+    QByteArray State;
+};
+TWindowPlaces LoadWindowPlaces();
+void SaveWindowPlaces(const TWindowPlaces& Places);
 
 // Saves Settings a moment after the last change instead of at every one (each zoom step, each
 // digit typed), and at the latest when flushed or destroyed. Settings must outlive it.

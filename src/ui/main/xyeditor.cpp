@@ -87,7 +87,21 @@ void TuFrmXYEditor::SetRangeEnabled(bool Enabled)
     se_End->setEnabled(Enabled);
 }
 
-void TuFrmXYEditor::rg_XYEditorClick(int Index) { SetRangeEnabled(Index != Single); }
+void TuFrmXYEditor::rg_XYEditorClick(int Index)
+{
+    SetRangeEnabled(Index != Single);
+    // A delta starts at nothing; leaving that mode brings the offsets back.
+    if (Index == AddToRange && Mode_ != AddToRange) {
+        OffsetX_ = EditX->text();
+        OffsetY_ = EditY->text();
+        EditX->setText(QStringLiteral("0"));
+        EditY->setText(QStringLiteral("0"));
+    } else if (Index != AddToRange && Mode_ == AddToRange) {
+        EditX->setText(OffsetX_);
+        EditY->setText(OffsetY_);
+    }
+    Mode_ = Index;
+}
 
 void TuFrmXYEditor::showEvent(QShowEvent* Event)
 {
@@ -97,8 +111,8 @@ void TuFrmXYEditor::showEvent(QShowEvent* Event)
 
 void TuFrmXYEditor::FormShow()
 {
-    rg_XYEditor->SetItemIndex(Single);
-    rg_XYEditorClick(Single);
+    rg_XYEditor->SetItemIndex(StartMode);
+    rg_XYEditorClick(StartMode);
 }
 
 bool XYEditorDialog(QWidget* Parent, TXYEditorValues& Values)
@@ -107,6 +121,9 @@ bool XYEditorDialog(QWidget* Parent, TXYEditorValues& Values)
     Dialog.SetMaxIndex(Values.MaxIndex);
     Dialog.EditX->setText(Values.EditX);
     Dialog.EditY->setText(Values.EditY);
+    Dialog.se_Start->setValue(Values.Start);
+    Dialog.se_End->setValue(Values.End);
+    Dialog.StartMode = Values.Mode;
     if (Dialog.exec() != QDialog::Accepted) return false;
     Values.Mode = Dialog.rg_XYEditor->ItemIndex();
     Values.EditX = Dialog.EditX->text();

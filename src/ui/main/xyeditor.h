@@ -21,6 +21,9 @@ public:
 
     explicit TuFrmXYEditor(QWidget* Parent = nullptr);
 
+    // The mode the dialog opens in.
+    int StartMode = Single;
+
     // The largest image number both spin edits accept.
     void SetMaxIndex(int MaxIndex);
     void SetRangeEnabled(bool Enabled);
@@ -43,10 +46,14 @@ protected:
 
 private:
     void FormShow();
+    // The mode shown last, and the offsets typed before 批量增加偏移 put its 0,0 in their place.
+    int Mode_ = Single;
+    QString OffsetX_;
+    QString OffsetY_;
 };
 
 // What the offset editor was given and what the user chose: the edits' texts stay texts,
-// since the modes read them by different rules.
+// since the modes read them by different rules. Mode, Start and End come in as the proposal.
 struct TXYEditorValues {
     int MaxIndex = 0;
     QString EditX;
@@ -56,7 +63,8 @@ struct TXYEditorValues {
     int End = 0;
 };
 
-// Shows the editor filled from Values; on OK copies mode, texts and range back and returns true.
+// Shows the editor filled from Values (opening in Values.Mode); on OK copies mode, texts and
+// range back and returns true.
 bool XYEditorDialog(QWidget* Parent, TXYEditorValues& Values);
 
 }  // namespace velka::ui

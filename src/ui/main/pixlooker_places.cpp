@@ -1,0 +1,78 @@
+// The main window's remembered places: the libraries opened last (最近打开 on 打开文件), the
+// folder each file dialog was left in, and the window's geometry with its tool bars and docks.
+#include "ui/main/pixlooker.h"
+
+#include "ui/main/messagebox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace velka::ui {
+
+void TuPixlooker::BuildRecentMenu()
+{
+    RecentMenu = new QMenu(this);
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    if (auto* Button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(BtnOpen))) {
+        Button->setMenu(RecentMenu);
+        Button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TuPixlooker::FillRecentMenu);
+}
+
+void TuPixlooker::FillRecentMenu()
+{
+    RecentMenu->clear();
+    RecentMenu->setTitle(tr("最近打开"));
+    RecentMenu->addSection(tr("最近打开"));
+    const QStringList Files = LoadRecentFiles();
+    for (int I = 0; I < Files.size(); ++I) {
+        // Numbered for the keyboard; the whole path, since libraries of one name live in many folders.
+        QAction* Entry = RecentMenu->addAction(QStringLiteral("&%1 %2").arg((I + 1) % 10).arg(Files[I]));
+        connect(Entry, &QAction::triggered, this, [this, File = Files[I]] { OpenRecent(File); });
+    }
+    if (Files.isEmpty()) RecentMenu->addAction(tr("(没有最近打开的文件)"))->setEnabled(false);
+}
+
+void TuPixlooker::OpenRecent(const QString& Path)
+{
+    if (Busy) return;
+    if (!QFileInfo(Path).isFile()) {
+        ForgetRecentFile(Path);
+        ShowMessage(this, tr("文件不存在，已从最近打开的列表中删除: %1").arg(Path));
+        return;
+    }
+    if (RunBusy([&] { OpenLibrary(Path); })) ShowLibraryChange();
+}
+
+bool TuPixlooker::AskFile(TFileDialogSettings& Settings)
+{
+    if (Settings.FileName.isEmpty()) Settings.Folder = LastFolder(Settings.Name);
+    if (!Runners.FileDialog(this, Settings) || Settings.FileName.isEmpty()) return false;
+    RememberFolder(Settings.Name, QFileInfo(Settings.FileName).absolutePath());
+    return true;
+}
+
+void TuPixlooker::RestoreWindowPlaces()
+{
+    // Geometry or state Qt cannot read are refused by it and change nothing.
+    const TWindowPlaces Places = LoadWindowPlaces();
+    if (!Places.Geometry.isEmpty()) restoreGeometry(Places.Geometry);
+    if (!Places.State.isEmpty()) restoreState(Places.State);
+}
+
+void TuPixlooker::closeEvent(QCloseEvent* Event)
+{
+    if (Busy) {
+        Event->ignore();
+        return;
+    }
+    SaveWindowPlaces({saveGeometry(), saveState()});
+    QMainWindow::closeEvent(Event);
+}
+
+}  // namespace velka::ui
