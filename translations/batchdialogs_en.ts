@@ -108,6 +108,18 @@
         <source>转换失败: %1 个文件中有 %2 个没有转换成功，详见日志 ！！！</source>
         <translation>Conversion failed: %2 of %1 files were not converted, see the log!</translation>
     </message>
+    <message>
+        <source>旧文件目录不存在: %1</source>
+        <translation>The source folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>新文件目录不存在: %1</source>
+        <translation>The target folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>已取消：已转换 %1 个文件，正在转换的文件没有写入。</source>
+        <translation>Cancelled: %1 files converted; the file being converted was not written.</translation>
+    </message>
 </context>
 <context>
     <name>velka::ui::TuFrmExport</name>
@@ -156,6 +168,10 @@
     <message>
         <source>图片导出失败: %1 张图片中有 %2 张没有导出 ！！！</source>
         <translation>Exporting failed: %2 of %1 images were not exported!</translation>
+    </message>
+    <message>
+        <source>已导出 %1 / %2 张，已取消</source>
+        <translation>%1 of %2 images exported, cancelled</translation>
     </message>
 </context>
 <context>
@@ -247,6 +263,10 @@ Reason: %1</translation>
 </source>
         <translation>Sheet exported, but %1 images are damaged!
 </translation>
+    </message>
+    <message>
+        <source>已取消，没有写入任何文件。</source>
+        <translation>Cancelled; no file was written.</translation>
     </message>
 </context>
 <context>
@@ -455,6 +475,22 @@ Reason: %1</translation>
     <message>
         <source>在此之前的 %1 张已导入并保存。</source>
         <translation>The %1 pictures before it were imported and saved.</translation>
+    </message>
+    <message>
+        <source>以下 %1 个图片文件名不是数字，已按名称的自然顺序导入（如 a_2 在 a_10 之前）：</source>
+        <translation>These %1 picture names are not numbers; they were imported in the natural order of their names (a_2 before a_10):</translation>
+    </message>
+    <message>
+        <source>已取消，图片库没有保存，保持导入前的状态。</source>
+        <translation>Cancelled; the library was not saved and is as it was before the import.</translation>
+    </message>
+    <message>
+        <source>已取消，图片库没有改变。</source>
+        <translation>Cancelled; the library is unchanged.</translation>
+    </message>
+    <message>
+        <source>已导入 %1 / %2 张，已取消</source>
+        <translation>%1 of %2 pictures imported, cancelled</translation>
     </message>
 </context>
 </TS>

@@ -367,5 +367,53 @@
         <source>Negative length given to ZDecompressBuffer</source>
         <translation>ZDecompressBuffer 收到负的长度</translation>
     </message>
+    <message>
+        <source>No such file or folder</source>
+        <translation>没有那个文件或文件夹</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>No space left on the disk</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>The disk is read-only</source>
+        <translation>磁盘为只读</translation>
+    </message>
+    <message>
+        <source>The file already exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file</source>
+        <translation>这是文件夹，不是文件</translation>
+    </message>
+    <message>
+        <source>A part of the path is not a folder</source>
+        <translation>路径中有一部分不是文件夹</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>The file name is too long</source>
+        <translation>文件名太长</translation>
+    </message>
+    <message>
+        <source>The file is in use</source>
+        <translation>文件正被使用</translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,24 @@
     </message>
 </context>
 <context>
+    <name>velka::ui::EditRecord</name>
+    <message>
+        <source>图片库不接受图片 %1</source>
+        <translation>The library does not take image %1</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::ImageTransfer</name>
+    <message>
+        <source>剪贴板中的图片数据已损坏</source>
+        <translation>The images on the clipboard are damaged</translation>
+    </message>
+    <message>
+        <source>不是可导入的 BMP 或 PNG 图片: %1</source>
+        <translation>Not a BMP or PNG picture that can be imported: %1</translation>
+    </message>
+</context>
+<context>
     <name>velka::ui::MessageBox</name>
     <message>
         <source>提示信息</source>
@@ -21,6 +39,10 @@
     <message>
         <source>未知错误</source>
         <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>Out of memory</translation>
     </message>
 </context>
 <context>
@@ -32,6 +54,61 @@
     <message>
         <source>素材加密</source>
         <translation>Image Password</translation>
+    </message>
+</context>
+<context>
+    <name>velka::ui::TLibraryStep</name>
+    <message>
+        <source>覆盖图片 %1</source>
+        <translation>Replace image %1</translation>
+    </message>
+    <message>
+        <source>插入图片 %1</source>
+        <translation>Insert image %1</translation>
+    </message>
+    <message>
+        <source>添加图片 %1</source>
+        <translation>Append image %1</translation>
+    </message>
+    <message>
+        <source>批量导入 %1</source>
+        <translation>Batch import %1</translation>
+    </message>
+    <message>
+        <source>导入图集 %1</source>
+        <translation>Import sheet %1</translation>
+    </message>
+    <message>
+        <source>删除图片 %1</source>
+        <translation>Delete images %1</translation>
+    </message>
+    <message>
+        <source>空图片替换 %1</source>
+        <translation>Blank images %1</translation>
+    </message>
+    <message>
+        <source>粘贴图片 %1</source>
+        <translation>Paste images %1</translation>
+    </message>
+    <message>
+        <source>拖放导入 %1</source>
+        <translation>Drop pictures %1</translation>
+    </message>
+    <message>
+        <source>修改坐标 %1</source>
+        <translation>Offset of %1</translation>
+    </message>
+    <message>
+        <source>批量设置坐标 %1</source>
+        <translation>Set offsets %1</translation>
+    </message>
+    <message>
+        <source>批量增加偏移 %1</source>
+        <translation>Move offsets %1</translation>
+    </message>
+    <message>
+        <source>移动图片 %1</source>
+        <translation>Nudge image %1</translation>
     </message>
 </context>
 <context>
@@ -246,12 +323,16 @@
         <translation>Delete Images</translation>
     </message>
     <message>
-        <source>图片删除失败 ！！！</source>
-        <translation>Deleting the images failed!</translation>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
     </message>
     <message>
-        <source>图片删除成功 ！！！</source>
-        <translation>Images deleted!</translation>
+        <source>将图片 %1 替换为空图片，共 %2 张，是否继续?</source>
+        <translation>Replace images %1 with empty images, %2 in all?</translation>
+    </message>
+    <message>
+        <source>将彻底删除图片 %1，共 %2 张，后面的图片编号随之前移，是否继续?</source>
+        <translation>Delete images %1, %2 in all? The images after them move down.</translation>
     </message>
 </context>
 <context>
@@ -631,6 +712,146 @@ use Add to a range with a negative X or Y.</translation>
     <message>
         <source>图片编号:%1 偏移坐标已改为:%2,%3</source>
         <translation>Image:%1 offset changed to:%2,%3</translation>
+    </message>
+    <message>
+        <source>已取消，图片库没有改变。</source>
+        <translation>Cancelled; the library is unchanged.</translation>
+    </message>
+    <message>
+        <source>此文件不能删除图片</source>
+        <translation>This library cannot delete images</translation>
+    </message>
+    <message>
+        <source>图片删除成功 ！！！</source>
+        <translation>Images deleted!</translation>
+    </message>
+    <message>
+        <source>图片删除失败 ！！！</source>
+        <translation>Deleting the images failed!</translation>
+    </message>
+    <message>
+        <source>正在修改图片坐标…</source>
+        <translation>Changing offsets…</translation>
+    </message>
+    <message>
+        <source>已修改 %1 / %2 张图片的坐标，已取消。</source>
+        <translation>Offsets of %1 of %2 images changed, cancelled.</translation>
+    </message>
+    <message>
+        <source>最近打开</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>(没有最近打开的文件)</source>
+        <translation>(no recent files)</translation>
+    </message>
+    <message>
+        <source>文件不存在，已从最近打开的列表中删除: %1</source>
+        <translation>The file does not exist and was removed from the recent files: %1</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>删除所选图片</source>
+        <translation>Delete Selected Images</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>所选图片太多，无法复制，请少选一些</source>
+        <translation>Too many images are selected to copy; select fewer</translation>
+    </message>
+    <message>
+        <source>已复制 %1 张图片</source>
+        <translation>%1 images copied</translation>
+    </message>
+    <message>
+        <source>粘贴失败 ！！！</source>
+        <translation>Pasting failed!</translation>
+    </message>
+    <message>
+        <source>%1 张图片放到图片 %2 的位置:</source>
+        <translation>Where do the %1 pictures go at image %2?</translation>
+    </message>
+    <message>
+        <source>覆盖图片</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>插入到前面</source>
+        <translation>Insert before</translation>
+    </message>
+    <message>
+        <source>正在执行其他命令，请稍后再拖放</source>
+        <translation>Another command is running. Drop again when it has finished</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>撤销: %1 (Ctrl+Z)</source>
+        <translation>Undo: %1 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>没有可撤销的操作</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>重做: %1 (Ctrl+Shift+Z)</source>
+        <translation>Redo: %1 (Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>没有可重做的操作</source>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>正在执行其他命令，请稍后再撤销或重做</source>
+        <translation>Another command is running. Undo or redo when it has finished</translation>
+    </message>
+    <message>
+        <source>撤销失败: %1</source>
+        <translation>Undo failed: %1</translation>
+    </message>
+    <message>
+        <source>重做失败: %1</source>
+        <translation>Redo failed: %1</translation>
+    </message>
+    <message>
+        <source>图片库保持原样，撤销记录已清除。</source>
+        <translation>The library is unchanged; the undo history was cleared.</translation>
+    </message>
+    <message>
+        <source>原因: %1</source>
+        <translation>Reason: %1</translation>
+    </message>
+    <message>
+        <source>已撤销: %1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>已重做: %1</source>
+        <translation>Redone: %1</translation>
+    </message>
+    <message>
+        <source>此操作无法撤销，是否继续?</source>
+        <translation>This cannot be undone. Go on?</translation>
+    </message>
+    <message>
+        <source>正在记录要修改的图片，以便撤销…</source>
+        <translation>Keeping the images to be changed, for undo…</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/systemerror.h"
 
 #include <nettle/blowfish.h>
 #include <nettle/sha1.h>
@@ -32,7 +33,7 @@ TBlock RandomIV()
             if (errno == EINTR)
                 continue;
             throw EVelkaError(
-                TCoreText::tr("No random bytes for the cipher: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                TCoreText::tr("No random bytes for the cipher: %1").arg(SystemErrorText(errno)));
         }
         Done += static_cast<size_t>(Got);
     }

@@ -2,6 +2,7 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/systemerror.h"
 
 #include <QFile>
 
@@ -16,7 +17,7 @@ namespace velka {
 
 namespace {
 
-QString SystemMessage(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+QString SystemMessage(int Error) { return SystemErrorText(Error); }
 
 }  // namespace
 

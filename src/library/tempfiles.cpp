@@ -2,6 +2,7 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ void RunHook(const char* Stage)
         Hook()(Stage);
 }
 
-QString LastSystemMessage() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString LastSystemMessage() { return SystemErrorText(errno); }
 
 // Creates a new file from Template (ending in XXXXXX) and returns its open handle and name.
 int CreateUniqueFile(const QString& Template, QString& Name)

@@ -1,6 +1,7 @@
 // Temporary files, and replacement files: a target changes only by a complete rename, and every
 // failure on the way leaves it as it was without stray files beside it.
 #include "library/errors.h"
+#include "library/systemerror.h"
 #include "library/tempfiles.h"
 
 #include "support/tempdir.h"
@@ -72,7 +73,8 @@ TEST_F(ReplacementFileTest, NewTempFileNameReportsTheSystemMessage)
         NewTempFileName();
         ADD_FAILURE() << "no error raised";
     } catch (const EStreamError& Error) {
-        EXPECT_STREQ(Error.what(), std::strerror(ENOTDIR));
+        EXPECT_EQ(QString::fromUtf8(Error.what()), SystemErrorText(ENOTDIR));
+        EXPECT_EQ(SystemErrorText(ENOTDIR), QStringLiteral("A part of the path is not a folder"));
     }
     if (Saved.isNull())
         qunsetenv("TMPDIR");

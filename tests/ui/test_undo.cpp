@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QUndoStack>
 
 namespace velka::test {

@@ -45,7 +45,7 @@ void TBatchJob::Start(std::function<void()> Work)
         try {
             Work();
         } catch (const std::exception& Failure) {
-            Error_ = QString::fromUtf8(Failure.what());
+            Error_ = FailureReason(Failure);
         } catch (...) {
             Error_ = UnknownFailureText();
         }

@@ -1,5 +1,7 @@
 #include "ui/main/messagebox.h"
 
+#include "library/errors.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -21,6 +23,14 @@ MessageSeam& Seam()
 QString MessageCaption() { return QCoreApplication::translate("velka::ui::MessageBox", "提示信息"); }
 
 QString UnknownFailureText() { return QCoreApplication::translate("velka::ui::MessageBox", "未知错误"); }
+
+QString FailureReason(const std::exception& Error)
+{
+    if (dynamic_cast<const EVelkaError*>(&Error)) return QString::fromUtf8(Error.what());
+    if (dynamic_cast<const std::bad_alloc*>(&Error))
+        return QCoreApplication::translate("velka::ui::MessageBox", "内存不足");
+    return UnknownFailureText();
+}
 
 void ShowMessage(QWidget* Parent, const QString& Text)
 {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,9 @@ namespace velka::ui {
 QString MessageCaption();
 // The reason shown for a failure that carries no text of its own.
 QString UnknownFailureText();
+// The reason Error gives, in the window's language: the core's own failures carry their
+// translated text; any other exception (the standard library's English) is named here.
+QString FailureReason(const std::exception& Error);
 
 // An OK message box with the question-mark icon.
 void ShowMessage(QWidget* Parent, const QString& Text);

@@ -469,7 +469,7 @@ void TuPixlooker::RunGuarded(const std::function<void()>& Command, const QString
         Command();
         return;
     } catch (const std::exception& Error) {
-        Reason = QString::fromUtf8(Error.what());
+        Reason = FailureReason(Error);
     } catch (...) {
         Reason = UnknownFailureText();
     }

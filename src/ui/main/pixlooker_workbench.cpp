@@ -278,7 +278,7 @@ bool TuPixlooker::ApplyImageOffset(int Index, int X, int Y)
     } catch (const std::exception& Error) {
         const QString Failure = tr("图片编号:%1 坐标修改失败").arg(ImageNumberLabel(Index));
         SetStatusText(3, Failure);
-        ShowMessage(this, Failure + QLatin1Char('\n') + QString::fromUtf8(Error.what()));
+        ShowMessage(this, Failure + QLatin1Char('\n') + FailureReason(Error));
         return false;
     }
     PushStep(std::make_unique<TNudgeStep>(*this, Previous.front()));

@@ -3,6 +3,7 @@
 #include "library/wmimages.h"
 #include "ui/main/drawgrid.h"
 #include "ui/main/imageinputdialog.h"
+#include "ui/main/messagebox.h"
 
 #include <QCoreApplication>
 
@@ -76,7 +77,7 @@ void TLibraryStep::SwapGuarded()
     try {
         Swap(Target_.UndoLibrary());
     } catch (const std::exception& Error) {
-        Target_.StepFailed(QString::fromUtf8(Error.what()));
+        Target_.StepFailed(FailureReason(Error));
     }
 }
 
