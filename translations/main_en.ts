@@ -778,10 +778,6 @@ use Add to a range with a negative X or Y.</translation>
         <translation>Pasting failed!</translation>
     </message>
     <message>
-        <source>%1 张图片放到图片 %2 的位置:</source>
-        <translation>Where do the %1 pictures go at image %2?</translation>
-    </message>
-    <message>
         <source>覆盖图片</source>
         <translation>Replace</translation>
     </message>
@@ -852,6 +848,10 @@ use Add to a range with a negative X or Y.</translation>
     <message>
         <source>正在记录要修改的图片，以便撤销…</source>
         <translation>Keeping the images to be changed, for undo…</translation>
+    </message>
+    <message>
+        <source>将 %1 张图片放到图片 %2 处：覆盖从它开始的图片，还是插入到它前面?</source>
+        <translation>%1 pictures go to image %2: replace the images from there, or go before it?</translation>
     </message>
 </context>
 </TS>

@@ -270,7 +270,8 @@ TEST_P(UndoTest, StepsUndoInOrderFromTheMenuAndAnotherLibraryClearsThem)
     QImage Shot = Window->grab().toImage();
     {
         QPainter Painter(&Shot);
-        Painter.drawPixmap(Window->mapFromGlobal(Window->UndoMenu->pos()), Window->UndoMenu->grab());
+        // Where it drops down (the small test screen pushes the real popup aside).
+        Painter.drawPixmap(UndoButton->mapTo(Window.get(), QPoint(0, UndoButton->height())), Window->UndoMenu->grab());
     }
     Shot.save(ScreenshotPath(QStringLiteral("daily_undo_menu")));
     Window->UndoMenu->hide();

@@ -1,6 +1,7 @@
 #include "ui/main/messagebox.h"
 
 #include "library/errors.h"
+#include "ui/main/dialogparts.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -47,6 +48,9 @@ std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text)
     auto Box = std::make_unique<QMessageBox>(QMessageBox::Warning, MessageCaption(), Text,
                                              QMessageBox::Ok | QMessageBox::Cancel, Parent);
     Box->setDefaultButton(QMessageBox::Ok);
+    // The editor's own captions, like its dialogs' buttons.
+    Box->button(QMessageBox::Ok)->setText(OkCaption());
+    Box->button(QMessageBox::Cancel)->setText(CancelCaption());
     return Box;
 }
 
@@ -65,7 +69,7 @@ std::unique_ptr<QMessageBox> ChoiceBox(QWidget* Parent, const QString& Text, con
         Button->setProperty(ChoiceProperty, I);
         if (I == 0) Box->setDefaultButton(Button);
     }
-    Box->setEscapeButton(Box->addButton(QMessageBox::Cancel));
+    Box->setEscapeButton(Box->addButton(CancelCaption(), QMessageBox::RejectRole));
     return Box;
 }
 

@@ -136,7 +136,7 @@ void TuPixlooker::PlacePictures(TImageRecord Pictures, int At, const TBlockStepM
     // they are added.
     TImportMode Mode = TImportMode::Append;
     if (At < Images->ImageCount) {
-        const int Choice = AskChoice(this, tr("%1 张图片放到图片 %2 的位置:").arg(Pictures.size()).arg(ImageNumberLabel(At)),
+        const int Choice = AskChoice(this, tr("将 %1 张图片放到图片 %2 处：覆盖从它开始的图片，还是插入到它前面?").arg(Pictures.size()).arg(ImageNumberLabel(At)),
                                      {tr("覆盖图片"), tr("插入到前面")});
         if (Choice < 0) return;
         Mode = Choice == 0 ? TImportMode::Overwrite : TImportMode::Insert;

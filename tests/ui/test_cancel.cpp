@@ -1,0 +1,133 @@
+// Cancelling long runs: the batch dialogs' 取消 stops a run at an image boundary and the message
+// says what was done; a long step of the window (an offset range, recording a large delete)
+// stops at the next image too.
+#include "daily_fixture.h"
+
+#include "ui/batch/convertdialog.h"
+#include "ui/batch/exportdialog.h"
+#include "ui/main/longrun.h"
+#include "ui/main/radiogroup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUndoStack>
+
+namespace velka::test {
+namespace {
+
+class CancelTest : public DailyTest {
+protected:
+    void TearDown() override
+    {
+        ui::TLongRun::SetCancelHookForTesting({});
+        DailyTest::TearDown();
+    }
+
+    // Starts Dialog's run with its OK button, holds the worker at progress report Current of
+    // Channel, presses 取消 there and waits for the run to end.
+    void CancelRunAt(ui::TBatchDialog& Dialog, int Channel, int Current)
+    {
+        TRunHold Hold(Channel, Current);
+        QSignalSpy Finished(&Dialog, &ui::TBatchDialog::RunFinished);
+        Find<QPushButton>(Dialog, "BitBtnOK")->click();
+        ASSERT_TRUE(Hold.WaitUntilHeld());
+        auto* Cancel = Find<QPushButton>(Dialog, "BitBtnClose");
+        ASSERT_TRUE(Cancel->isEnabled());
+        Cancel->click();
+        EXPECT_FALSE(Cancel->isEnabled()) << "stopping";
+        EXPECT_TRUE(Dialog.isVisible()) << "the run still reports to it";
+        Hold.Release();
+        ASSERT_TRUE(Finished.count() > 0 || Finished.wait(30000));
+        EXPECT_TRUE(Cancel->isEnabled());
+    }
+};
+
+TEST_F(CancelTest, ABatchImportStopsAtAPictureAndKeepsWhatItSaved)
+{
+    TAnsweredDialogs Answers;
+    const QString Path = Temp.File(QStringLiteral("lib.wzl"));
+    MakeNumberedLibrary(Path, 2);
+    std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
+    QDir().mkpath(Temp.File(QStringLiteral("in")));
+    for (int I = 1; I <= 6; ++I) WritePicture(Temp.File(QStringLiteral("in/%1.bmp").arg(I)), 2 + I, 3);
+    ui::TuFrmInputMany Dialog;
+    Dialog.SetLibrary(Library.get());
+    Find<QLineEdit>(Dialog, "EditFileDir")->setText(Temp.File(QStringLiteral("in")));
+    Dialog.show();
+    CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 3);
+    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("已导入 3 / 6 张，已取消")});
+    std::unique_ptr<TWMImages> Stored = OpenLibraryFile(Path);
+    ASSERT_EQ(Stored->ImageCount, 5);
+    EXPECT_EQ(InfoOf(*Stored, 4).W, 5);  // pictures 1 to 3 went in, in order, and were saved
+}
+
+TEST_F(CancelTest, ABatchExportStopsAfterAnImageAndSaysHowMany)
+{
+    TAnsweredDialogs Answers;
+    std::unique_ptr<TWMImages> Library = MakeNumberedLibrary(Temp.File(QStringLiteral("lib.data")), 5);
+    ui::TuFrmExport Dialog;
+    Dialog.SetLibrary(Library.get());
+    Find<QLineEdit>(Dialog, "EditFileDir")->setText(Temp.File(QStringLiteral("out")));
+    Find<QLineEdit>(Dialog, "EditX")->setText(QStringLiteral("0"));
+    Find<QLineEdit>(Dialog, "EditY")->setText(QStringLiteral("4"));
+    Dialog.show();
+    CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 2);
+    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("已导出 2 / 5 张，已取消")});
+    EXPECT_TRUE(QFile::exists(Temp.File(QStringLiteral("out/00001.BMP"))));
+    EXPECT_FALSE(QFile::exists(Temp.File(QStringLiteral("out/00002.BMP"))));
+}
+
+TEST_F(CancelTest, AConversionStoppedMidFileWritesNoHalfLibrary)
+{
+    TAnsweredDialogs Answers;
+    const QString Source = Temp.File(QStringLiteral("a.wzl"));
+    MakeNumberedLibrary(Source, 6);
+    ui::TfrmConvertDlg Dialog;
+    Find<ui::TRadioGroup>(Dialog, "RadioGroupFormat")->SetItemIndex(2);
+    Find<QLineEdit>(Dialog, "EditFileDir")->setText(Source);
+    Find<QLineEdit>(Dialog, "EditSaveDir")->setText(Temp.File(QStringLiteral("a.data")));
+    Dialog.show();
+    CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 2);
+    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("已取消：已转换 0 个文件，正在转换的文件没有写入。")});
+    // Neither the target nor its partial file is left.
+    EXPECT_EQ(QDir(Temp.Path()).entryList({QStringLiteral("a.*")}, QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("a.wzl"), QStringLiteral("a.wzx")}));
+}
+
+TEST_P(CancelTest, AnOffsetRangeStopsAtAnImageAndItsDoneHalfIsOneStep)
+{
+    OpenMixed();
+    const std::vector<TImageView> Before = Stored();
+    ui::TLongRun::SetCancelHookForTesting([](int Done, int) { return Done < 3; });
+    Window->Runners.XYEditor = [](QWidget*, ui::TXYEditorValues& Values) {
+        Values = {Values.MaxIndex, QStringLiteral("40"), QStringLiteral("41"), ui::TuFrmXYEditor::SetRange, 0, 6};
+        return true;
+    };
+    Window->BtnOffset->trigger();
+    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("已修改 3 / 7 张图片的坐标，已取消。")});
+    std::unique_ptr<TWMImages> Changed = OpenLibraryFile(LibraryPath);
+    EXPECT_EQ(InfoOf(*Changed, 0), (TInfo{6, 4, 40, 41}));
+    EXPECT_EQ(InfoOf(*Changed, 2), (TInfo{5, 3, 40, 41}));
+    EXPECT_EQ(InfoOf(*Changed, 3), (TInfo{4, 4, 1, 1}));
+    Window->BtnUndo->trigger();
+    EXPECT_EQ(Stored(), Before);
+}
+
+TEST_P(CancelTest, ADeleteCancelledWhileItsImagesAreRecordedChangesNothing)
+{
+    OpenMixed();
+    const std::vector<TImageView> Before = Stored();
+    ui::TLongRun::SetCancelHookForTesting([](int Done, int) { return Done < 1; });
+    Window->DrawGrid->SelectNumbers(0, 5);
+    Window->DeleteAction->trigger();
+    EXPECT_EQ(Log.Messages, (QStringList{QStringLiteral("将彻底删除图片 00000 到 00005，共 6 张，后面的图片编号随之前移，是否继续?"),
+                                         QStringLiteral("已取消，图片库没有改变。")}));
+    EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(Window->UndoStack->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CancelTest, testing::Values(".wzl", ".data"));
+
+}  // namespace
+}  // namespace velka::test
