@@ -853,5 +853,9 @@ use Add to a range with a negative X or Y.</translation>
         <source>将 %1 张图片放到图片 %2 处：覆盖从它开始的图片，还是插入到它前面?</source>
         <translation>%1 pictures go to image %2: replace the images from there, or go before it?</translation>
     </message>
+    <message>
+        <source>此文件只能查看，不能放入图片</source>
+        <translation>This library can only be viewed; it takes no pictures</translation>
+    </message>
 </context>
 </TS>

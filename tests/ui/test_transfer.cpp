@@ -201,6 +201,21 @@ TEST_P(TransferTest, SelectedThumbnailsDragOutAsNumberedPicturesWithPlacementFil
     EXPECT_EQ(Window->DrawGrid->SelectedRange(), std::make_pair(6, 6));
 }
 
+TEST_F(MainWindowTest, ALibraryThatTakesNoEditsRefusesPastedAndDroppedPicturesAndSaysWhy)
+{
+    WriteWilLibrary(Temp.File("r.wil"), 3);
+    OpenThroughDialog(Temp.File("r.wil"));
+    QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+    Window->PasteAction->trigger();
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片"));
+    SelectImage(1);  // the status bar names the image again
+    TPNGObject(QImage(2, 2, QImage::Format_ARGB32)).SaveToFile(Temp.File("p.png"));
+    Window->DropFiles({Temp.File("p.png")}, 0);
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片"));
+    EXPECT_EQ(OpenLibraryFile(Temp.File("r.wil"))->ImageCount, 3);
+    EXPECT_TRUE(Log.Messages.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TransferTest, testing::Values(".wzl", ".data"));
 
 }  // namespace

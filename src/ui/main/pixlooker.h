@@ -348,6 +348,8 @@ private:
     // Every offset the window changes is written here; the previous one goes to Previous.
     void WriteOffset(int Index, int X, int Y, std::vector<TRecordedOffset>& Previous);
 
+    // The drop-down of a tool-bar button, filled by Fill each time it opens.
+    QMenu* DropDownMenu(QAction* Button, const char* Name, void (TuPixlooker::*Fill)());
     void BuildRecentMenu();
     void FillRecentMenu();
     void OpenRecent(const QString& Path);
@@ -364,6 +366,7 @@ private:
     void StorePictures(const TImageRecord& Pictures, TImportMode Mode, int At, const TBlockStepMaker& Make);
     std::unique_ptr<QTemporaryDir> DragFolder_;
     static QString NothingChanged();
+    static QString TakesNoPictures();
 
     void ImportPicture();
     // Reopens the open library when one of Written (converter targets) is its data file.

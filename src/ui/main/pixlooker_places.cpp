@@ -13,16 +13,19 @@
 
 namespace velka::ui {
 
-void TuPixlooker::BuildRecentMenu()
+QMenu* TuPixlooker::DropDownMenu(QAction* Button, const char* Name, void (TuPixlooker::*Fill)())
 {
-    RecentMenu = new QMenu(this);
-    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
-    if (auto* Button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(BtnOpen))) {
-        Button->setMenu(RecentMenu);
-        Button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* Menu = new QMenu(this);
+    Menu->setObjectName(QLatin1String(Name));
+    if (auto* Tool = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Button))) {
+        Tool->setMenu(Menu);
+        Tool->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    connect(RecentMenu, &QMenu::aboutToShow, this, &TuPixlooker::FillRecentMenu);
+    connect(Menu, &QMenu::aboutToShow, this, Fill);
+    return Menu;
 }
+
+void TuPixlooker::BuildRecentMenu() { RecentMenu = DropDownMenu(BtnOpen, "RecentMenu", &TuPixlooker::FillRecentMenu); }
 
 void TuPixlooker::FillRecentMenu()
 {

@@ -98,6 +98,8 @@ void TuPixlooker::RetranslateTransfers()
     PasteAction->setText(tr("粘贴"));
 }
 
+QString TuPixlooker::TakesNoPictures() { return tr("此文件只能查看，不能放入图片"); }
+
 // ---- Copy and paste -------------------------------------------------------------------------
 
 void TuPixlooker::CopySelection()
@@ -117,7 +119,11 @@ void TuPixlooker::CopySelection()
 
 void TuPixlooker::PasteImages()
 {
-    if (!LibraryEditable() || Busy) return;
+    if (!Images || Busy) return;
+    if (!LibraryEditable()) {
+        SetStatusText(3, TakesNoPictures());
+        return;
+    }
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     if (!Data) return;
     TImageRecord Pasted;
@@ -219,7 +225,11 @@ void TuPixlooker::DropFiles(const QStringList& Files, int At)
         return;
     }
     const QStringList Pictures = PictureFiles(Files);
-    if (Pictures.isEmpty() || !LibraryEditable()) return;
+    if (Pictures.isEmpty() || !Images) return;
+    if (!LibraryEditable()) {
+        SetStatusText(3, TakesNoPictures());
+        return;
+    }
     TImageRecord Dropped;
     RunGuarded([&] { Dropped = ImagesFromFiles(Pictures); }, tr("图片导入失败 ！！！"));
     if (Dropped.empty()) return;

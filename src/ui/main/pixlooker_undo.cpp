@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUndoStack>
 
 namespace velka::ui {
@@ -39,13 +38,7 @@ void TuPixlooker::BuildUndo()
     BtnRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     ToolBar->addAction(BtnUndo);
     ToolBar->addAction(BtnRedo);
-    UndoMenu = new QMenu(this);
-    UndoMenu->setObjectName(QStringLiteral("UndoMenu"));
-    if (auto* Button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(BtnUndo))) {
-        Button->setMenu(UndoMenu);
-        Button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-    connect(UndoMenu, &QMenu::aboutToShow, this, &TuPixlooker::FillUndoMenu);
+    UndoMenu = DropDownMenu(BtnUndo, "UndoMenu", &TuPixlooker::FillUndoMenu);
     connect(BtnUndo, &QAction::triggered, this, &TuPixlooker::BtnUndoClick);
     connect(BtnRedo, &QAction::triggered, this, &TuPixlooker::BtnRedoClick);
     connect(UndoStack, &QUndoStack::indexChanged, this, &TuPixlooker::UpdateUndoActions);
