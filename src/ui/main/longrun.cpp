@@ -3,6 +3,7 @@
 #include "ui/main/dialogparts.h"
 #include "ui/main/messagebox.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 
 namespace velka::ui {
@@ -18,7 +19,10 @@ std::function<bool(int, int)>& CancelHook()
 }  // namespace
 
 TLongRun::TLongRun(QWidget* Parent, const QString& Label)
-    : Window_(std::make_unique<QProgressDialog>(Label, CancelCaption(), 0, 1, Parent))
+    // Above a modal dialog that started the step, or the dialog would keep its cancel button
+    // from taking clicks.
+    : Window_(std::make_unique<QProgressDialog>(Label, CancelCaption(), 0, 1,
+                                                QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Parent))
 {
     Window_->setObjectName(QStringLiteral("LongRun"));
     Window_->setWindowTitle(MessageCaption());

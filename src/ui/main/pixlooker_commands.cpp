@@ -237,22 +237,27 @@ void TuPixlooker::OffsetRange(int First, int Last, bool Add, const std::function
         else
             PushStep(std::make_unique<TOffsetSetStep>(*this, First, Last, std::move(Previous)));
     };
-    TLongRun Run(this, tr("正在修改图片坐标…"));
     int Done = 0;
-    try {
-        for (; Done < Total && Run.Step(Done, Total); ++Done) {
-            const int J = First + Done;
-            if (Images->PositionOf(J) <= 0) continue;
-            const TImageInfo Info = ReadImageInfo(*Images, J);
-            const QPoint To = NewOffset(QPoint(Info.X, Info.Y));
-            WriteOffset(J, To.x(), To.y(), Previous);
+    bool Cancelled = false;
+    {
+        // Gone before the message: it would otherwise appear behind it.
+        TLongRun Run(this, tr("正在修改图片坐标…"));
+        try {
+            for (; Done < Total && Run.Step(Done, Total); ++Done) {
+                const int J = First + Done;
+                if (Images->PositionOf(J) <= 0) continue;
+                const TImageInfo Info = ReadImageInfo(*Images, J);
+                const QPoint To = NewOffset(QPoint(Info.X, Info.Y));
+                WriteOffset(J, To.x(), To.y(), Previous);
+            }
+        } catch (...) {
+            Record();  // what was written stays, and can be undone
+            throw;
         }
-    } catch (...) {
-        Record();  // what was written stays, and can be undone
-        throw;
+        Cancelled = Run.Cancelled();
     }
     Record();
-    if (Run.Cancelled())
+    if (Cancelled)
         ShowMessage(this, tr("已修改 %1 / %2 张图片的坐标，已取消。").arg(Done).arg(Total));
     else
         ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
