@@ -62,7 +62,7 @@ void WriteNewFile(const QString& Name, const std::vector<uint8_t>& Bytes)
 
 }  // namespace
 
-TWILImages::TWILImages() { Editable = false; }
+TWILImages::TWILImages() { RefuseEdits(QStringLiteral("its format cannot be written"), TReadOnlyCause::Format); }
 
 void TWILImages::Initialize()
 {

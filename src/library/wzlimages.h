@@ -55,6 +55,7 @@ public:
     static void CreateEmptyFile(const QString& FileName);
     void Initialize() override;
     void SetImageOffset(int32_t Index, int32_t X, int32_t Y) override;
+    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets) override;
     // A failed save leaves both files and IndexList as they were.
     void Save() override;
     bool AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
@@ -89,7 +90,8 @@ private:
     // The header of an image that must have one: nullopt for an empty image, EStreamError for a
     // header past the end of the file.
     std::optional<WzlEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
-    void WriteEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    // Rewritten in place by the next commit of the session's changes.
+    void PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
     void ReadCompressedPixels(int64_t Start, uint32_t Length, TDIB& DIB);
     void ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB);
     // Writes a prepared entry behind the stored ones; the position for the index, or nullopt
