@@ -8,6 +8,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth
+  strace
 )
 
 missing=()

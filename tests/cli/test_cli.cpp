@@ -3,6 +3,7 @@
 #include "library/packageimages.h"
 #include "support/libraryfixtures.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 #include "support/wilwriter.h"
 #include "support/wzlfiles.h"
 
@@ -20,27 +21,6 @@ using namespace velka;
 using namespace velka::test;
 
 namespace {
-
-struct TRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun RunTool(const QStringList& Arguments)
-{
-    QProcess Process;
-    Process.start(QStringLiteral(VELKA_TOOL_PATH), Arguments);
-    TRun Run;
-    if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "velka-tool did not finish: " << VELKA_TOOL_PATH;
-        return Run;
-    }
-    Run.Exit = Process.exitCode();
-    Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Process.readAllStandardError());
-    return Run;
-}
 
 class CliTest : public TempDirTest {
 protected:

@@ -38,6 +38,13 @@ public:
         Process_.waitForFinished(10000);
         Pid_ = 0;
     }
+    // Ends it the hard way: the lock file stays behind, its lock goes with the process.
+    void Kill()
+    {
+        Process_.kill();
+        Process_.waitForFinished(10000);
+        Pid_ = 0;
+    }
 
 private:
     QProcess Process_;
