@@ -13,6 +13,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/random.h>
@@ -21,6 +22,8 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <filesystem>
 #endif
 
@@ -256,6 +259,34 @@ void FillRandom(void* Buffer, size_t Count)
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength& Skip)
+{
+    // One descriptor per call: an iconv descriptor may not be shared between threads.
+    const iconv_t Handle = iconv_open(To, From);
+    if (Handle == reinterpret_cast<iconv_t>(-1))
+        throw EVelkaError(std::string("No converter from ") + From + " to " + To);
+    std::string Output;
+    char Buffer[256];
+    char* In = const_cast<char*>(Text.data());
+    size_t InLeft = Text.size();
+    while (InLeft > 0) {
+        char* Out = Buffer;
+        size_t OutLeft = sizeof(Buffer);
+        const size_t Result = iconv(Handle, &In, &InLeft, &Out, &OutLeft);
+        Output.append(Buffer, static_cast<size_t>(Out - Buffer));
+        if (Result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ, or EINVAL for a sequence cut off at the end of the input.
+        const size_t Skipped = std::min(InLeft, std::max<size_t>(1, Skip(In, InLeft)));
+        Output.push_back('?');
+        In += Skipped;
+        InLeft -= Skipped;
+        iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(Handle);
+    return Output;
+}
+
 #else  // Qt and the standard library
 
 namespace {
@@ -414,6 +445,22 @@ void FillRandom(void* Buffer, size_t Count)
 }
 
 bool StandardErrorIsTerminal() { return false; }
+
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength&)
+{
+    // Qt's converters (ICU where Qt has it) mark what they cannot convert themselves.
+    if (std::string_view(To) == "UTF-8") {
+        QStringDecoder Decoder(From);
+        if (!Decoder.isValid()) throw EVelkaError(std::string("No converter from ") + From);
+        QString Decoded = Decoder(QByteArrayView(Text.data(), qsizetype(Text.size())));
+        Decoded.replace(QChar::ReplacementCharacter, u'?');
+        return Decoded.toUtf8().toStdString();
+    }
+    QStringEncoder Encoder(To);
+    if (!Encoder.isValid()) throw EVelkaError(std::string("No converter to ") + To);
+    const QByteArray Encoded = Encoder(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
+    return Encoded.toStdString();
+}
 
 #endif
 

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velka::platform {
 
@@ -75,6 +77,12 @@ private:
     explicit TNativeLock(std::unique_ptr<TState> State);
     std::unique_ptr<TState> State_;
 };
+
+// Text converted from the encoding From to To ("UTF-8", "CP936"). A sequence that cannot be
+// converted becomes '?' and spans Skip(rest of the input, its length) input bytes. Raises
+// EVelkaError when the system has no such converter.
+using TSkipLength = std::function<size_t(const char* Rest, size_t Left)>;
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength& Skip);
 
 // Unpredictable bytes (initialisation vectors, unique names); raises EVelkaError when the system
 // gives none.
