@@ -4,6 +4,7 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "batch/placement.h"
+#include "library/errors.h"
 #include "library/picturefile.h"
 #include "library/wmimages.h"
 
@@ -27,8 +28,12 @@ public:
 
     TBatchImportResult Run()
     {
-        if (!Library_.Editable) return Refused(QStringLiteral("the library cannot be edited"));
         if (!Library_.PasswordOK) return Refused(QStringLiteral("wrong password: the library is locked"));
+        try {
+            Library_.RequireEditable();
+        } catch (const EReadOnlyError& Error) {
+            return Refused(QString::fromUtf8(Error.what()));
+        }
         // Start is at most the last image number and at most the end number.
         Start_ = std::min({Options_.StartNumber, Library_.ImageCount - 1, Options_.EndNumber});
         if (Options_.Content == TImportContent::EmptyImages)
