@@ -50,7 +50,6 @@ public:
     void SetPassword(const QString& Password) override;
     // Empty images are left alone: they have no entry header to hold offsets.
     void SetImageOffset(int32_t Index, int32_t X, int32_t Y) override;
-    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets) override;
     void Save() override;
     // A PNG picture is always stored with Kind 2, a bitmap never with it (it gets 0 instead).
     bool AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
@@ -93,6 +92,7 @@ private:
     std::optional<DataEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
     // Rewritten in place by the next commit of the session's changes.
     void PatchEntryHeader(int32_t Position, const DataEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void CheckPlausibleHeader(int64_t FileSize) const;
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;

@@ -76,20 +76,15 @@ void TWMPackageImages::SetImageFlag(int32_t Index, uint8_t Flag)
 
 void TWMPackageImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y) { SetImageOffsets({{Index, X, Y}}); }
 
-void TWMPackageImages::SetImageOffsets(const std::vector<TOffsetChange>& Offsets)
+void TWMPackageImages::StageImageOffset(const TOffsetChange& Change)
 {
-    RequireOpenAndEditable();
-    CommitChanges([&] {
-        for (const TOffsetChange& Change : Offsets) {
-            int32_t Position = 0;
-            std::optional<DataEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
-            if (!Entry)
-                continue;
-            Entry->OffsetX = static_cast<int16_t>(Change.X);
-            Entry->OffsetY = static_cast<int16_t>(Change.Y);
-            PatchEntryHeader(Position, *Entry);
-        }
-    });
+    int32_t Position = 0;
+    std::optional<DataEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
+    if (!Entry)
+        return;
+    Entry->OffsetX = static_cast<int16_t>(Change.X);
+    Entry->OffsetY = static_cast<int16_t>(Change.Y);
+    PatchEntryHeader(Position, *Entry);
 }
 
 void TWMPackageImages::RequireOpenAndEditable() const

@@ -116,7 +116,7 @@ void TWMImages::TakeLock()
     else if (LockHolder >= 0)
         RefuseEdits(BeingEditedText(LockHolder), TReadOnlyCause::Locked);
     else
-        RefuseEdits(QStringLiteral("no lock file can be made beside it: ") + QString::fromStdString(Error),
+        RefuseEdits(QStringLiteral("its folder cannot be written: ") + QString::fromStdString(Error),
                     TReadOnlyCause::WriteAccess);
 }
 
@@ -241,9 +241,14 @@ void TWMImages::SetImageOffset(int32_t, int32_t, int32_t) {}
 
 void TWMImages::SetImageOffsets(const std::vector<TOffsetChange>& Offsets)
 {
-    for (const TOffsetChange& Change : Offsets)
-        SetImageOffset(Change.Index, Change.X, Change.Y);
+    RequireEditable();
+    CommitChanges([&] {
+        for (const TOffsetChange& Change : Offsets)
+            StageImageOffset(Change);
+    });
 }
+
+void TWMImages::StageImageOffset(const TOffsetChange&) {}
 void TWMImages::BeforeSave() {}
 void TWMImages::Save() {}
 bool TWMImages::AddImage(TGraphic*, int32_t, int32_t, uint8_t) { return false; }

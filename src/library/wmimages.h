@@ -126,8 +126,8 @@ public:
     virtual void SetPassword(const QString& Password);
     virtual void SetImageOffset(int32_t Index, int32_t X, int32_t Y);
     // Several offset edits as one change: after a crash the library holds all of them or none.
-    // Empty images are left alone as SetImageOffset leaves them. Base: SetImageOffset for each.
-    virtual void SetImageOffsets(const std::vector<TOffsetChange>& Offsets);
+    // Empty images are left alone as SetImageOffset leaves them. Refused unless editable.
+    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets);
     virtual void BeforeSave();
     virtual void Save();
     // Graphic: a TDIB, a TPNGObject or nullptr (an empty image); it stays the caller's.
@@ -195,6 +195,10 @@ protected:
     TReadStamp StampBeforeReading(const QString& Companion, size_t HeaderSize) const;
     bool ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const;
     static constexpr int ReadAttempts = 20;
+
+    // Stages the new offset of one image for SetImageOffsets (an in-place write of its entry
+    // header); empty images have none. Base: nothing.
+    virtual void StageImageOffset(const TOffsetChange& Change);
 
     // The changes of this edit session, made by the next CommitChanges as one unit.
     TLibraryCommit& Changes();

@@ -407,20 +407,15 @@ void TWZLImages::SetImageFlag(int32_t Index, uint8_t Flag)
 
 void TWZLImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y) { SetImageOffsets({{Index, X, Y}}); }
 
-void TWZLImages::SetImageOffsets(const std::vector<TOffsetChange>& Offsets)
+void TWZLImages::StageImageOffset(const TOffsetChange& Change)
 {
-    RequireEditable();
-    CommitChanges([&] {
-        for (const TOffsetChange& Change : Offsets) {
-            int32_t Position = 0;
-            std::optional<WzlEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
-            if (!Entry)
-                continue;
-            Entry->OffsetX = Low16(Change.X);
-            Entry->OffsetY = Low16(Change.Y);
-            PatchEntryHeader(Position, *Entry);
-        }
-    });
+    int32_t Position = 0;
+    std::optional<WzlEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
+    if (!Entry)
+        return;
+    Entry->OffsetX = Low16(Change.X);
+    Entry->OffsetY = Low16(Change.Y);
+    PatchEntryHeader(Position, *Entry);
 }
 
 // ---- Writers ----

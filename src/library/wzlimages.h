@@ -55,7 +55,6 @@ public:
     static void CreateEmptyFile(const QString& FileName);
     void Initialize() override;
     void SetImageOffset(int32_t Index, int32_t X, int32_t Y) override;
-    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets) override;
     // A failed save leaves both files and IndexList as they were.
     void Save() override;
     bool AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) override;
@@ -92,6 +91,7 @@ private:
     std::optional<WzlEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
     // Rewritten in place by the next commit of the session's changes.
     void PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void ReadCompressedPixels(int64_t Start, uint32_t Length, TDIB& DIB);
     void ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB);
     // Writes a prepared entry behind the stored ones; the position for the index, or nullopt

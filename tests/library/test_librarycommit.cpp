@@ -45,6 +45,14 @@ protected:
         Commit.Patch(Data, 0, {'N', 'E', 'W'});
     }
 
+    // Bytes appended in place, as a save appends entries.
+    void Append(const char* Bytes) const
+    {
+        QFile File(Data);
+        ASSERT_TRUE(File.open(QIODevice::Append));
+        File.write(Bytes);
+    }
+
     bool IsOld() const { return ReadFileBytes(Data) == OldData && ReadFileBytes(Index) == OldIndex; }
     bool IsNew() const
     {
@@ -147,10 +155,7 @@ TEST_F(LibraryCommitTest, AppendsOfAnInterruptedSaveAreCutOff)
     {
         TLibraryCommit Commit(Data);
         Commit.ProtectLength(Data, int64_t(OldData.size()));
-        QFile File(Data);
-        ASSERT_TRUE(File.open(QIODevice::Append));
-        File.write("appended entries");
-        File.close();
+        Append("appended entries");
         Crash = std::make_unique<TFolderSnapshot>(Temp.Path());
         EXPECT_EQ(Crash->Names().size(), 3);  // the undo record beside the library
     }
@@ -169,10 +174,7 @@ TEST_F(LibraryCommitTest, CommittedAppendsStay)
 {
     TLibraryCommit Commit(Data);
     Commit.ProtectLength(Data, int64_t(OldData.size()));
-    QFile File(Data);
-    ASSERT_TRUE(File.open(QIODevice::Append));
-    File.write("+");
-    File.close();
+    Append("+");
     Commit.Patch(Data, 0, {'O'});
     Commit.Commit();
     EXPECT_EQ(ReadFileBytes(Data), (std::vector<uint8_t>{'O', 'l', 'd', ' ', 'd', 'a', 't', 'a', '+'}));
