@@ -20,10 +20,6 @@
         <translation>此图像既不是位图也不是 PNG 图片</translation>
     </message>
     <message>
-        <source>the library cannot be edited</source>
-        <translation>此图片库不能编辑</translation>
-    </message>
-    <message>
         <source>wrong password: the library is locked</source>
         <translation>密码错误：图片库已锁定</translation>
     </message>
@@ -118,10 +114,6 @@
     <message>
         <source>Cannot write file &quot;%1&quot;: %2</source>
         <translation>无法写入文件“%1”：%2</translation>
-    </message>
-    <message>
-        <source>Cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
-        <translation>无法将“%1”改名为“%2”</translation>
     </message>
     <message>
         <source>the sheet must be a .png file: %1</source>

@@ -92,10 +92,6 @@
         <translation>文件在文件头中间就结束了</translation>
     </message>
     <message>
-        <source>No random bytes for the cipher: %1</source>
-        <translation>无法为加密取得随机数：%1</translation>
-    </message>
-    <message>
         <source>The cipher needs a password</source>
         <translation>加密需要密码</translation>
     </message>
@@ -236,14 +232,6 @@
         <translation>无法打开文件 %1。%2</translation>
     </message>
     <message>
-        <source>Cannot open file %1. Is a directory</source>
-        <translation>无法打开文件 %1。这是一个文件夹</translation>
-    </message>
-    <message>
-        <source>Cannot read the size of %1</source>
-        <translation>无法读取 %1 的大小</translation>
-    </message>
-    <message>
         <source>Stream seek error</source>
         <translation>文件定位错误</translation>
     </message>
@@ -268,14 +256,6 @@
         <translation>（内存数据）</translation>
     </message>
     <message>
-        <source>Cannot create a file beside %1. %2</source>
-        <translation>无法在 %1 旁边创建文件。%2</translation>
-    </message>
-    <message>
-        <source>The replacement of %1 is already committed</source>
-        <translation>%1 的替换已经完成</translation>
-    </message>
-    <message>
         <source>Cannot replace %1. %2</source>
         <translation>无法替换 %1。%2</translation>
     </message>
@@ -294,14 +274,6 @@
     <message>
         <source>File not found:%1</source>
         <translation>找不到文件:%1</translation>
-    </message>
-    <message>
-        <source>its format is read-only</source>
-        <translation>此格式只读</translation>
-    </message>
-    <message>
-        <source>The library %1 is read-only: %2</source>
-        <translation>图片库 %1 是只读的：%2</translation>
     </message>
     <message>
         <source>Invalid class typecast</source>
@@ -366,6 +338,74 @@
     <message>
         <source>Negative length given to ZDecompressBuffer</source>
         <translation>ZDecompressBuffer 收到负的长度</translation>
+    </message>
+    <message>
+        <source>Cannot write %1. %2</source>
+        <translation>无法写入 %1。%2</translation>
+    </message>
+    <message>
+        <source>the library is being edited by another program (process %1)</source>
+        <translation>另一个程序（进程 %1）正在编辑此图片库</translation>
+    </message>
+    <message>
+        <source>the library is being edited by another program</source>
+        <translation>另一个程序正在编辑此图片库</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot create the lock file %1. %2</source>
+        <translation>无法创建锁文件 %1。%2</translation>
+    </message>
+    <message>
+        <source>the lock file keeps being replaced</source>
+        <translation>锁文件不断被替换</translation>
+    </message>
+    <message>
+        <source>No random bytes from the system: %1</source>
+        <translation>无法从系统取得随机数：%1</translation>
+    </message>
+    <message>
+        <source>the lock file cannot be created</source>
+        <translation>无法创建锁文件</translation>
+    </message>
+    <message>
+        <source>the lock is held</source>
+        <translation>锁已被占用</translation>
+    </message>
+    <message>
+        <source>Cannot read the size of %1. %2</source>
+        <translation>无法读取 %1 的大小。%2</translation>
+    </message>
+    <message>
+        <source>The replacement of %1 is already finished</source>
+        <translation>%1 的新版本已经写完</translation>
+    </message>
+    <message>
+        <source>its format cannot be written</source>
+        <translation>此格式不能写入</translation>
+    </message>
+    <message>
+        <source>%1: the library is read-only: %2</source>
+        <translation>%1：图片库是只读的：%2</translation>
+    </message>
+    <message>
+        <source>its folder cannot be written: %1</source>
+        <translation>其所在的文件夹不能写入：%1</translation>
+    </message>
+    <message>
+        <source>the file cannot be written: %1</source>
+        <translation>文件不能写入：%1</translation>
+    </message>
+    <message>
+        <source>the file or its folder cannot be written</source>
+        <translation>文件或其所在的文件夹不能写入</translation>
+    </message>
+    <message>
+        <source>it is open for reading only</source>
+        <translation>它以只读方式打开</translation>
     </message>
 </context>
 </TS>

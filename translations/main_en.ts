@@ -632,5 +632,33 @@ use Add to a range with a negative X or Y.</translation>
         <source>图片编号:%1 偏移坐标已改为:%2,%3</source>
         <translation>Image:%1 offset changed to:%2,%3</translation>
     </message>
+    <message>
+        <source>只读：此格式的文件不能修改</source>
+        <translation>Read-only: libraries of this format cannot be changed</translation>
+    </message>
+    <message>
+        <source>只读：没有输入正确的素材密码</source>
+        <translation>Read-only: the library&apos;s image password was not entered</translation>
+    </message>
+    <message>
+        <source>只读：此文件或其所在的文件夹不能写入</source>
+        <translation>Read-only: the file or its folder cannot be written</translation>
+    </message>
+    <message>
+        <source>只读：另一个程序（进程 %1）正在编辑此文件</source>
+        <translation>Read-only: another program (process %1) is editing this file</translation>
+    </message>
+    <message>
+        <source>只读：另一个程序正在编辑此文件</source>
+        <translation>Read-only: another program is editing this file</translation>
+    </message>
+    <message>
+        <source>只读：%1</source>
+        <translation>Read-only: %1</translation>
+    </message>
+    <message>
+        <source>新建文件失败 ！！！</source>
+        <translation>Creating the library failed!</translation>
+    </message>
 </context>
 </TS>

@@ -205,8 +205,12 @@ private:
 
 QString ImportRefusal(const TWMImages& Library)
 {
-    if (!Library.Editable) return TCoreText::tr("the library cannot be edited");
     if (!Library.PasswordOK) return TCoreText::tr("wrong password: the library is locked");
+    try {
+        Library.RequireEditable();
+    } catch (const EReadOnlyError& Error) {
+        return QString::fromUtf8(Error.what());
+    }
     return {};
 }
 

@@ -72,6 +72,7 @@ private:
         Source_ = OpenImageLibrary(Result_.Source, true);
         if (!Source_) return Fail(TCoreText::tr("not a library file"));
         if (Options_.OnPassword) Source_->OnPassword = Options_.OnPassword;
+        Source_->Access = TOpenAccess::Read;
         Source_->Initialize();
         if (!Source_->PasswordOK) return Fail(TCoreText::tr("wrong password"));
         const QString Extension = UpperExtension(Result_.Target);

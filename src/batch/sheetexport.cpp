@@ -4,8 +4,8 @@
 #include "library/dib.h"
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
 #include "library/pngobject.h"
-#include "library/tempfiles.h"
 #include "library/wmimages.h"
 
 #include <QDir>
@@ -150,11 +150,12 @@ private:
         QDir().mkpath(QFileInfo(Options_.SheetFile).absolutePath());
         const QByteArray Png = TPNGObject(Sheet).PngBytes();
         const QByteArray Json = WriteSheetDescription(Description);
-        TReplacementFile SheetFile(Options_.SheetFile);
-        TReplacementFile DescriptionFile(Result_.DescriptionFile);
-        SheetFile.Stream().WriteBuffer(Png.constData(), size_t(Png.size()));
-        DescriptionFile.Stream().WriteBuffer(Json.constData(), size_t(Json.size()));
-        TReplacementFile::CommitAll({&SheetFile, &DescriptionFile});
+        // Both files or neither, also after a crash: the next export onto the sheet completes what
+        // an interrupted one left.
+        TLibraryCommit::CommitLocked(Options_.SheetFile, [&](TLibraryCommit& Files) {
+            Files.Replace(Options_.SheetFile).WriteBuffer(Png.constData(), size_t(Png.size()));
+            Files.Replace(Result_.DescriptionFile).WriteBuffer(Json.constData(), size_t(Json.size()));
+        });
         Result_.SheetSize = Layout.Size;
     }
 

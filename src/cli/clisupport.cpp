@@ -1,6 +1,7 @@
 #include "cli/clisupport.h"
 
 #include "cli/cliargs.h"
+#include "library/errors.h"
 #include "library/packageimages.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
@@ -17,12 +18,15 @@ TPasswordEvent AnswerPassword(const QString& Password)
     return [Password](TWMImages&, QString& Answer) { Answer = Password; };
 }
 
-std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+namespace {
+
+std::unique_ptr<TWMImages> OpenWith(const QString& FileName, const TGlobalOptions& Options, TOpenAccess Access)
 {
     if (!QFileInfo(FileName).isFile()) throw TFailure(FileName + QStringLiteral(": file not found"));
     std::unique_ptr<TWMImages> Library = OpenImageLibrary(FileName, true);
     if (!Library) throw TFailure(FileName + QStringLiteral(": not a library file (.wil, .wis, .wzl or .data)"));
     Library->OnPassword = AnswerPassword(Options.Password);
+    Library->Access = Access;
     try {
         Library->Initialize();
     } catch (const std::exception& Error) {
@@ -32,10 +36,21 @@ std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOpt
     return Library;
 }
 
+}  // namespace
+
+std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+{
+    return OpenWith(FileName, Options, TOpenAccess::Read);
+}
+
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options)
 {
-    std::unique_ptr<TWMImages> Library = OpenLibrary(FileName, Options);
-    if (!Library->Editable) throw TFailure(FileName + QStringLiteral(": this library type is read-only"));
+    std::unique_ptr<TWMImages> Library = OpenWith(FileName, Options, TOpenAccess::Edit);
+    try {
+        Library->RequireEditable();
+    } catch (const EReadOnlyError& Error) {
+        throw TFailure(QString::fromUtf8(Error.what()));
+    }
     return Library;
 }
 

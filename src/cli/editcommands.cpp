@@ -31,9 +31,11 @@ struct TOffsetRun {
     int OutOfRange = 0;
 };
 
+// All offsets of the range change as one edit: an interrupted run leaves none of them changed.
 TOffsetRun SetOffsets(TWMImages& Library, const TImageRange& Range, int32_t X, int32_t Y, bool Add)
 {
     TOffsetRun Run;
+    std::vector<TOffsetChange> Changes;
     for (int32_t N = Range.First; N <= Range.Last; ++N) {
         int32_t Width = 0, Height = 0, OldX = 0, OldY = 0;
         if (!HasStoredImage(Library, N) || !Library.GetImageInfo(N, Width, Height, OldX, OldY)) {
@@ -48,9 +50,10 @@ TOffsetRun SetOffsets(TWMImages& Library, const TImageRange& Range, int32_t X, i
             ++Run.OutOfRange;
             continue;
         }
-        Library.SetImageOffset(N, int32_t(NewX), int32_t(NewY));
+        Changes.push_back({N, int32_t(NewX), int32_t(NewY)});
         ++Run.Changed;
     }
+    Library.SetImageOffsets(Changes);
     return Run;
 }
 

@@ -1,12 +1,12 @@
 // velka-tool: the batch tools and single library edits for scripts.
 #include "cli/cliargs.h"
 #include "cli/commands.h"
+#include "library/platformfiles.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 using namespace velka::cli;
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     QCoreApplication Application(argc, argv);
     QStringList Words = Application.arguments().mid(1);
     TGlobalOptions Options;
-    Options.ShowProgress = isatty(STDERR_FILENO) != 0;
+    Options.ShowProgress = velka::platform::StandardErrorIsTerminal();
     while (!Words.isEmpty() && Words.front() == QStringLiteral("--password")) {
         if (Words.size() < 2) return UsageError(QStringLiteral("option --password needs a value"), nullptr);
         Options.Password = Words[1];

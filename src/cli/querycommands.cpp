@@ -53,7 +53,10 @@ int RunInfo(const QStringList& Words, const TGlobalOptions& Options)
     PrintLine(QStringLiteral("format: ") + FormatName(*Library));
     PrintLine(QStringLiteral("images: %1").arg(Library->ImageCount));
     PrintLine(QStringLiteral("index entries: %1").arg(Library->IndexList.size()));
-    PrintLine(QStringLiteral("editable: ") + YesNo(Library->Editable));
+    // Opened for reading only: it is editable when nothing but that stands in the way.
+    const bool Editable = Library->Editable || Library->ReadOnlyCause == TReadOnlyCause::ReadingOnly;
+    const QString Why = Editable ? QString() : QStringLiteral(" (%1)").arg(Library->ReadOnlyReason);
+    PrintLine(QStringLiteral("editable: ") + YesNo(Editable) + Why);
     if (const auto* Package = dynamic_cast<const TWMPackageImages*>(Library.get())) {
         const bool Protected = Package->Header.EntryVersion == 1 && Package->Header.Password[0] != 0;
         PrintLine(QStringLiteral("password: ") + (Protected ? QStringLiteral("protected") : QStringLiteral("none")));

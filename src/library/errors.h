@@ -51,4 +51,10 @@ public:
     using EVelkaError::EVelkaError;
 };
 
+// Another process holds the library's lock: it is editing the library.
+class ELockedError : public EReadOnlyError {
+public:
+    using EReadOnlyError::EReadOnlyError;
+};
+
 }  // namespace velka

@@ -5,6 +5,7 @@
 #include "library/coretext.h"
 #include "library/errors.h"
 #include "library/gbk.h"
+#include "library/librarycommit.h"
 #include "library/littleendian.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
@@ -68,8 +69,10 @@ void TWMPackageImages::WriteHeader(TStream& Target, const DataHeader& Header)
 
 void TWMPackageImages::CreateEmptyFile(const QString& FileName)
 {
-    TFileStream File(FileName, TFileStream::Mode::Create);
-    WriteHeader(File, NewDataHeader());
+    // Written beside and renamed into place: a full disk leaves no empty file behind, and a
+    // library being edited is not replaced under its editor.
+    TLibraryCommit::CommitLocked(FileName,
+                                 [&](TLibraryCommit& Files) { WriteHeader(Files.Replace(FileName), NewDataHeader()); });
 }
 
 void TWMPackageImages::CheckPlausibleHeader(int64_t FileSize) const
@@ -102,9 +105,16 @@ void TWMPackageImages::Initialize()
 {
     TWMImages::Initialize();
     try {
-        if (!Stream)
-            Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadWrite);
-        Header = ReadHeader();
+        // The index a header points at is never written over (new ones go behind the stored
+        // entries), so a header read whole gives a whole library.
+        for (int Attempt = 1;; ++Attempt) {
+            OpenDataFile();
+            const TReadStamp Stamp = StampBeforeReading(QString(), StoredDataHeaderSize);
+            Header = ReadHeader();
+            if (ReadIsCurrent(QString(), Stamp) || Attempt == ReadAttempts)
+                break;
+            Stream.reset();
+        }
         if (Header.IndexOffset == 0)
             Header.IndexOffset = FirstEntryPosition;
         const int64_t FileSize = Stream->Size();
@@ -113,10 +123,8 @@ void TWMPackageImages::Initialize()
         const bool Protected = Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
         if (!PasswordChecked && Protected)
             AskForPassword();
-        Editable = true;
-        ReadOnlyReason.clear();
         if (Protected && !PasswordOK)
-            RefuseEdits(TCoreText::tr("it was opened without its image password"));
+            RefuseEdits(TCoreText::tr("it was opened without its image password"), TReadOnlyCause::Password);
         ImageCount = Header.Count;
         PixelFormat = 5;
         BytesPerPixel = 2;

@@ -3,10 +3,11 @@
 // optionally behind an image password.
 //
 // Crash safety: new entries are written behind everything the file already holds, never over
-// the stored index, and a Save writes the new index behind them before the file header is
-// pointed at it. Until that header write the file on disk is the library as last saved; the
-// index left behind is dead space that the next compaction reclaims (one runs by itself once
-// such space has grown large).
+// the stored index, and a Save writes the new index behind them; the file header that points at
+// it is rewritten by the save's commit (librarycommit.h), so until then the file on disk is the
+// library as last saved, and an interrupted save's appended bytes are cut off again. The index
+// left behind is dead space that the next compaction reclaims (one runs by itself once such
+// space has grown large).
 
 #include "library/packagelayout.h"
 #include "library/wmimages.h"
@@ -88,12 +89,17 @@ private:
     // The header of an entry an in-place edit changes, with its Position; nullopt for an empty
     // image or one whose header lies outside the file. Checks editability and Index first.
     std::optional<DataEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
+    // Rewritten in place by the next commit of the session's changes.
+    void PatchEntryHeader(int32_t Position, const DataEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void CheckPlausibleHeader(int64_t FileSize) const;
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;
     void NoteStoredLayout(int64_t FileSize, int32_t StoredCount);
     // Writes a prepared image behind everything stored; false when it asks for no index change.
     bool StorePrepared(const TPreparedImage& Image, int32_t& Position);
+    // Writes Bytes at AppendOffset_, protected so that an interruption cuts them off again.
+    void AppendInPlace(const std::vector<uint8_t>& Bytes);
     void WriteChanges();
     void SaveIndexOnly();
     void Compact();

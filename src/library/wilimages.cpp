@@ -63,7 +63,7 @@ void WriteNewFile(const QString& Name, const std::vector<uint8_t>& Bytes)
 
 }  // namespace
 
-TWILImages::TWILImages() { Editable = false; }
+TWILImages::TWILImages() { RefuseEdits(TCoreText::tr("its format cannot be written"), TReadOnlyCause::Format); }
 
 void TWILImages::Initialize()
 {

@@ -3,7 +3,10 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
+#include "library/librarylock.h"
 #include "library/packageimages.h"
+#include "library/sidefiles.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
 
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <thread>
 
 namespace velka {
 
@@ -74,30 +78,179 @@ void TWMImages::Initialize()
         throw EVelkaError(TCoreText::tr("File not found:%1").arg(FileName));
 }
 
-void TWMImages::RefuseEdits(const QString& Reason)
+void TWMImages::RefuseEdits(const QString& Reason, TReadOnlyCause Cause)
 {
     Editable = false;
-    if (ReadOnlyReason.isEmpty())
-        ReadOnlyReason = Reason;
+    if (!ReadOnlyReason.isEmpty())
+        return;
+    ReadOnlyReason = Reason;
+    ReadOnlyCause = Cause;
 }
 
 void TWMImages::RequireEditable() const
 {
     if (Editable)
         return;
-    const QString Why = ReadOnlyReason.isEmpty() ? TCoreText::tr("its format is read-only") : ReadOnlyReason;
-    throw EReadOnlyError(TCoreText::tr("The library %1 is read-only: %2").arg(FileName, Why));
+    if (ReadOnlyCause == TReadOnlyCause::Locked)
+        throw ELockedError(LockedMessage(FileName, LockHolder));
+    const QString Why = ReadOnlyReason.isEmpty() ? TCoreText::tr("its format cannot be written") : ReadOnlyReason;
+    throw EReadOnlyError(TCoreText::tr("%1: the library is read-only: %2").arg(FileName, Why));
 }
 
 void TWMImages::Finalize()
 {
+    DiscardChanges();
     IndexList.clear();
     ReleaseCache();
     Stream.reset();
 }
 
+void TWMImages::TakeLock()
+{
+    if (Lock_)
+        return;
+    QString Error;
+    Lock_ = TLibraryLock::TryAcquire(FileName, LockHolder, Error);
+    if (Lock_)
+        LockHolder = 0;
+    else if (LockHolder >= 0)
+        RefuseEdits(BeingEditedText(LockHolder), TReadOnlyCause::Locked);
+    else
+        RefuseEdits(TCoreText::tr("its folder cannot be written: %1").arg(Error), TReadOnlyCause::WriteAccess);
+}
+
+namespace {
+
+// A reader finds what an interrupted save left and puts it right when no program edits the
+// library; while one does, the reader waits for a commit it is carrying out to end, so that it
+// never reads a library halfway through its renames. An editor of this same process (the
+// window, while a reading copy decodes frames on a worker) counts as one: the files beside
+// the library are its work in progress.
+void SettleForReading(const QString& FileName)
+{
+    if (!QFileInfo::exists(JournalFileName(FileName)) && !QFileInfo::exists(LockFileName(FileName)) &&
+        StraySideFiles(FileName).isEmpty())
+        return;
+    int64_t Holder = 0;
+    QString Error;
+    if (!TLibraryLock::HeldHere(FileName)) {
+        if (std::shared_ptr<TLibraryLock> Lock = TLibraryLock::TryAcquire(FileName, Holder, Error)) {
+            TLibraryCommit::Settle(FileName);
+            return;
+        }
+    }
+    for (int Wait = 0; Wait < 500 && TLibraryCommit::InProgress(FileName); ++Wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
+void TWMImages::OpenDataFile()
+{
+    Editable = true;
+    ReadOnlyReason.clear();
+    ReadOnlyCause = TReadOnlyCause::None;
+    LockHolder = 0;
+    if (Access == TOpenAccess::Edit)
+        TakeLock();
+    if (Lock_) {
+        TLibraryCommit::Settle(FileName);
+        QString Error;
+        Stream = TFileStream::TryOpen(FileName, TFileStream::Mode::ReadWrite, Error);
+        if (Stream)
+            return;
+        // Nobody can write the file: there is nothing to lock it against.
+        Lock_.reset();
+        RefuseEdits(TCoreText::tr("the file cannot be written: %1").arg(Error), TReadOnlyCause::WriteAccess);
+    } else {
+        SettleForReading(FileName);
+    }
+    if (Access == TOpenAccess::Read) {
+        const QFileInfo File(FileName);
+        if (!File.isWritable() || !QFileInfo(File.absolutePath()).isWritable())
+            RefuseEdits(TCoreText::tr("the file or its folder cannot be written"), TReadOnlyCause::WriteAccess);
+        RefuseEdits(TCoreText::tr("it is open for reading only"), TReadOnlyCause::ReadingOnly);
+    }
+    Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadShared);
+}
+
+std::vector<uint8_t> TWMImages::FirstBytes(size_t Count) const
+{
+    std::vector<uint8_t> Bytes(Count);
+    Stream->Seek(0);
+    Bytes.resize(Stream->Read(Bytes.data(), Bytes.size()));
+    return Bytes;
+}
+
+TWMImages::TReadStamp TWMImages::StampBeforeReading(const QString& Companion, size_t HeaderSize) const
+{
+    TReadStamp Stamp;
+    if (HoldsLock())
+        return Stamp;
+    if (!Companion.isEmpty())
+        Stamp.Companion = platform::FileIdentity(Companion);
+    Stamp.Header = FirstBytes(HeaderSize);
+    return Stamp;
+}
+
+bool TWMImages::ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const
+{
+    // Under the lock nobody else writes. A reader's view is whole when no commit is under way, the
+    // data file read is still the library's, and neither the index nor the header changed since.
+    if (HoldsLock())
+        return true;
+    return !TLibraryCommit::InProgress(FileName) && platform::FileIdentity(FileName) == Stream->Identity() &&
+           (Companion.isEmpty() || platform::FileIdentity(Companion) == Stamp.Companion) &&
+           FirstBytes(Stamp.Header.size()) == Stamp.Header;
+}
+
+TLibraryCommit& TWMImages::Changes()
+{
+    if (!Changes_)
+        Changes_ = std::make_unique<TLibraryCommit>(FileName);
+    return *Changes_;
+}
+
+void TWMImages::ProtectAppend() { Changes().ProtectLength(FileName, Stream->Size()); }
+
+void TWMImages::CommitChanges(const std::function<void()>& Stage)
+{
+    try {
+        Stage();
+    } catch (...) {
+        if (Changes_)
+            Changes_->DropChanges();
+        throw;
+    }
+    if (!Changes_)
+        return;
+    try {
+        Changes_->Commit();
+    } catch (...) {
+        // Failed before its record: the changes stay pending and the save may be tried again.
+        // Failed after: the save has happened and the next open of the library completes it.
+        if (Changes_->Decided())
+            Changes_.reset();
+        throw;
+    }
+    Changes_.reset();
+}
+
+void TWMImages::DiscardChanges() { Changes_.reset(); }
+
 void TWMImages::SetPassword(const QString&) {}
 void TWMImages::SetImageOffset(int32_t, int32_t, int32_t) {}
+
+void TWMImages::SetImageOffsets(const std::vector<TOffsetChange>& Offsets)
+{
+    RequireEditable();
+    CommitChanges([&] {
+        for (const TOffsetChange& Change : Offsets)
+            StageImageOffset(Change);
+    });
+}
+
+void TWMImages::StageImageOffset(const TOffsetChange&) {}
 void TWMImages::BeforeSave() {}
 void TWMImages::Save() {}
 bool TWMImages::AddImage(TGraphic*, int32_t, int32_t, uint8_t) { return false; }
@@ -106,6 +259,7 @@ bool TWMImages::ReplaceImage(int32_t, TGraphic*, int32_t, int32_t, uint8_t) { re
 
 bool TWMImages::DeleteImages(int32_t First, int32_t Last)
 {
+    RequireEditable();
     const int64_t Count = int64_t(IndexList.size());
     if (Count <= 0 || First > Last || First < 0 || Last >= Count)
         return false;
@@ -116,6 +270,7 @@ bool TWMImages::DeleteImages(int32_t First, int32_t Last)
 
 bool TWMImages::BlankImages(int32_t First, int32_t Last)
 {
+    RequireEditable();
     const int64_t Count = int64_t(IndexList.size());
     if (Count <= 0 || First > Last || First < 0 || Last >= Count)
         return false;

@@ -2,6 +2,7 @@
 // TWMImages: the in-memory model of an open image library, shared by every format class.
 
 #include "library/graphic.h"
+#include "library/platformfiles.h"
 #include "library/stream.h"
 
 #include <QString>
@@ -15,7 +16,32 @@
 namespace velka {
 
 class TDIB;
+class TLibraryCommit;
+class TLibraryLock;
 class TWMImages;
+
+// How Initialize opens a library: for editing (the default: the process takes the library's lock
+// and opens the data file for writing) or for reading only (no lock, no write access, every edit
+// refused), which is what commands that only look at a library use.
+enum class TOpenAccess { Edit, Read };
+
+// Why a library takes no edits, for callers that word it in their own language.
+enum class TReadOnlyCause {
+    None,
+    Format,       // WIL and WIS libraries are never written
+    Password,     // a protected library opened without its image password
+    WriteAccess,  // the file, or its folder, cannot be written
+    Locked,       // another program is editing it (LockHolder)
+    ReadingOnly,  // opened with TOpenAccess::Read
+    Other,        // ReadOnlyReason says it
+};
+
+// One offset change of SetImageOffsets.
+struct TOffsetChange {
+    int32_t Index = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+};
 
 // An image encoded for a library ahead of time (compressed on a worker thread), appended later
 // in order with AddPreparedImage; AddImage is PrepareImage followed by AddPreparedImage.
@@ -66,10 +92,15 @@ public:
     bool Modified = false;
     bool Editable = true;
     bool PasswordOK = true;
+    // Set before Initialize.
+    TOpenAccess Access = TOpenAccess::Edit;
     // Why this library takes no edits although its format could (opened without its image
     // password, without write access, while another program edits it, with a damaged index);
-    // empty while edits are allowed. Editable is false whenever it is set.
+    // empty while edits are allowed. Editable is false whenever it is set. Initialize finds the
+    // reasons anew, except the format's.
     QString ReadOnlyReason;
+    TReadOnlyCause ReadOnlyCause = TReadOnlyCause::None;
+    int64_t LockHolder = 0;  // the process editing the library (cause Locked; 0 when unknown)
     TPasswordEvent OnPassword;
     std::array<uint8_t, 16> LastWilHeader{};
     std::array<uint8_t, 16> LastWzlHeader{};
@@ -94,6 +125,9 @@ public:
     virtual void Finalize();
     virtual void SetPassword(const QString& Password);
     virtual void SetImageOffset(int32_t Index, int32_t X, int32_t Y);
+    // Several offset edits as one change: after a crash the library holds all of them or none.
+    // Empty images are left alone as SetImageOffset leaves them. Refused unless editable.
+    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets);
     virtual void BeforeSave();
     virtual void Save();
     // Graphic: a TDIB, a TPNGObject or nullptr (an empty image); it stays the caller's.
@@ -120,8 +154,10 @@ public:
     // Non-virtual operations.
     void SetFileName(const QString& Name);
     // Editable := false with Reason, unless a reason is already set (the first one stays).
-    void RefuseEdits(const QString& Reason);
-    // Raises EReadOnlyError naming the reason unless the library takes edits.
+    void RefuseEdits(const QString& Reason, TReadOnlyCause Cause = TReadOnlyCause::Other);
+    // Raises EReadOnlyError ("FILE: the library is read-only: reason") unless the library takes
+    // edits; ELockedError ("FILE: the library is being edited by another program (process N)")
+    // when another program holds its lock. Every writer of every format asks this first.
     void RequireEditable() const;
     TGraphic* GetGraphic(int32_t Index);
     // Raises EInvalidCast when the cached graphic is a PNG picture.
@@ -144,8 +180,47 @@ protected:
     void AllocateCache();
     void ReleaseCache();
 
+    // Opens Stream for Initialize of a format that writes. Editing: takes the library's lock
+    // (kept until the object is destroyed, so saves re-initialise under it), completes or undoes
+    // what an interrupted save left, removes stray temporary files and opens the data file for
+    // writing; without the lock or without write access the file is opened for reading and the
+    // reason set. Reading: waits while another program commits a save, then opens for reading.
+    void OpenDataFile();
+    bool HoldsLock() const { return Lock_ != nullptr; }
+
+    // A reader without the lock may read while another program commits a save. It stamps the
+    // files before reading (Companion: the index file, or empty) and asks afterwards whether the
+    // stamp still holds; if not, it reads again.
+    struct TReadStamp {
+        platform::TFileIdentity Companion;
+        std::vector<uint8_t> Header;
+    };
+    TReadStamp StampBeforeReading(const QString& Companion, size_t HeaderSize) const;
+    bool ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const;
+    static constexpr int ReadAttempts = 20;
+
+    // Stages the new offset of one image for SetImageOffsets (an in-place write of its entry
+    // header); empty images have none. Base: nothing.
+    virtual void StageImageOffset(const TOffsetChange& Change);
+
+    // The changes of this edit session, made by the next CommitChanges as one unit.
+    TLibraryCommit& Changes();
+    // Before the data file grows in place: an interruption will cut it back to its length now.
+    void ProtectAppend();
+    // Stages a save's changes with Stage and commits them with the session's appends. A failure
+    // before the commit record drops what Stage staged and leaves the files as they were (the
+    // appends stay pending, so the save may be tried again).
+    void CommitChanges(const std::function<void()>& Stage);
+    // Gives the uncommitted changes up (appended bytes are cut off again); Finalize does it.
+    void DiscardChanges();
+
 private:
+    void TakeLock();
+    std::vector<uint8_t> FirstBytes(size_t Count) const;
+
     TTickSource Tick_;
+    std::shared_ptr<TLibraryLock> Lock_;
+    std::unique_ptr<TLibraryCommit> Changes_;  // destroyed before the lock
 };
 
 // Chooses the format class by extension (.wil/.wis, .wzl, .data, any case) and sets FileName;

@@ -4,9 +4,9 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
 #include "library/littleendian.h"
 #include "library/pngobject.h"
-#include "library/tempfiles.h"
 #include "library/zbuffers.h"
 
 #include <QFileInfo>
@@ -136,9 +136,12 @@ int32_t CountWithoutIndex(int32_t Announced)
     return Announced >= 0 && Announced <= MaxPlausibleImageCount ? Announced : 0;
 }
 
-void WriteNewFile(TReplacementFile& File, const std::vector<uint8_t>& Bytes)
+void WriteNewFile(TStream& File, const std::vector<uint8_t>& Bytes) { File.WriteBuffer(Bytes.data(), Bytes.size()); }
+
+template <size_t N>
+std::vector<uint8_t> AsVector(const std::array<uint8_t, N>& Bytes)
 {
-    File.Stream().WriteBuffer(Bytes.data(), Bytes.size());
+    return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
 }
 
 }  // namespace
@@ -168,13 +171,19 @@ void TWZLImages::CheckImageNumber(int32_t Index) const
 void TWZLImages::Initialize()
 {
     TWMImages::Initialize();
-    if (!Stream)
-        Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadWrite);
-    StoredEnd_ = Stream->Size();
-    Appended_.clear();
-    ReadFileHeader();
-    ImageCount = CountWithoutIndex(Header.Count);
-    ReadIndexFile(IndexFileName(FileName));
+    for (int Attempt = 1;; ++Attempt) {
+        OpenDataFile();
+        const QString IndexName = IndexFileName(FileName);
+        const TReadStamp Stamp = StampBeforeReading(IndexName, FileHeaderSize);
+        StoredEnd_ = Stream->Size();
+        Appended_.clear();
+        ReadFileHeader();
+        ImageCount = CountWithoutIndex(Header.Count);
+        ReadIndexFile(IndexName);
+        if (ReadIsCurrent(IndexName, Stamp) || Attempt == ReadAttempts)
+            break;
+        Stream.reset();
+    }
     AllocateCache();
 }
 
@@ -362,6 +371,8 @@ void TWZLImages::ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB)
 
 std::optional<WzlEntryHeader> TWZLImages::EntryForUpdate(int32_t Index, int32_t& Position)
 {
+    RequireEditable();
+    RequireOpen();
     CheckImageNumber(Index);
     Position = PositionOf(Index);
     // No entry starts inside the file header: a position there is damage, and writing an entry
@@ -375,11 +386,9 @@ std::optional<WzlEntryHeader> TWZLImages::EntryForUpdate(int32_t Index, int32_t&
     return Entry;
 }
 
-void TWZLImages::WriteEntryHeader(int32_t Position, const WzlEntryHeader& Entry)
+void TWZLImages::PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry)
 {
-    const TEntryBytes Bytes = EncodeEntry(Entry);
-    Stream->Seek(Position);
-    Stream->WriteBuffer(Bytes.data(), Bytes.size());
+    Changes().Patch(FileName, Position, AsVector(EncodeEntry(Entry)));
 }
 
 void TWZLImages::SetImageFlag(int32_t Index, uint8_t Flag)
@@ -392,18 +401,20 @@ void TWZLImages::SetImageFlag(int32_t Index, uint8_t Flag)
         Entry->Flag = FlagCleared;
     else if (Flag == 1)
         Entry->Flag = FlagSet;
-    WriteEntryHeader(Position, *Entry);
+    CommitChanges([&] { PatchEntryHeader(Position, *Entry); });
 }
 
-void TWZLImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y)
+void TWZLImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y) { SetImageOffsets({{Index, X, Y}}); }
+
+void TWZLImages::StageImageOffset(const TOffsetChange& Change)
 {
     int32_t Position = 0;
-    std::optional<WzlEntryHeader> Entry = EntryForUpdate(Index, Position);
+    std::optional<WzlEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
     if (!Entry)
         return;
-    Entry->OffsetX = Low16(X);
-    Entry->OffsetY = Low16(Y);
-    WriteEntryHeader(Position, *Entry);
+    Entry->OffsetX = Low16(Change.X);
+    Entry->OffsetY = Low16(Change.Y);
+    PatchEntryHeader(Position, *Entry);
 }
 
 // ---- Writers ----
@@ -462,14 +473,27 @@ std::optional<int32_t> TWZLImages::StorePrepared(const TPreparedImage& Image)
     case TPreparedImage::Action::Empty: return 0;
     case TPreparedImage::Action::Store: break;
     }
+    RequireEditable();
     RequireOpen();
     // New entries go behind everything stored, never into the file header of a short file.
-    const int64_t End = std::max<int64_t>(Stream->Size(), int64_t(FileHeaderSize));
+    const int64_t Size = Stream->Size();
+    const int64_t End = std::max<int64_t>(Size, int64_t(FileHeaderSize));
     if (End > std::numeric_limits<int32_t>::max())
         throw EStreamError(
             TCoreText::tr("The library %1 has reached the 2 GB its positions can address").arg(FileName));
-    Stream->Seek(End);
-    Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
+    ProtectAppend();
+    try {
+        Stream->Seek(End);
+        Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
+    } catch (...) {
+        // A full disk must not keep the part of the entry that fitted.
+        try {
+            Stream->Truncate(Size);
+        } catch (const EVelkaError&) {
+            // Undone with the rest of the session's appends when they are given up.
+        }
+        throw;
+    }
     Appended_.push_back(static_cast<int32_t>(End));  // appends only ever grow the file: stays sorted
     return static_cast<int32_t>(End);
 }
@@ -478,6 +502,7 @@ void TWZLImages::CountOneMore() { Header.Count = static_cast<int32_t>(static_cas
 
 bool TWZLImages::AddPreparedImage(const TPreparedImage& Image)
 {
+    RequireEditable();
     const std::optional<int32_t> Position = StorePrepared(Image);
     if (Position) {
         IndexList.push_back(*Position);
@@ -488,11 +513,13 @@ bool TWZLImages::AddPreparedImage(const TPreparedImage& Image)
 
 bool TWZLImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     return AddPreparedImage(PrepareImage(Graphic, X, Y, Kind));
 }
 
 bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     if (Index < 0 || size_t(Index) > IndexList.size())
         throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
@@ -505,6 +532,7 @@ bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_
 
 bool TWZLImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     if (Index < 0 || size_t(Index) >= IndexList.size())
         throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
@@ -521,14 +549,16 @@ void TWZLImages::CreateEmptyFile(const QString& FileName)
     std::vector<uint8_t> Data(FileHeaderSize, 0), Index(IndexHeaderSize, 0);
     std::memcpy(Data.data(), NewFileTitle, sizeof(NewFileTitle) - 1);
     std::memcpy(Index.data(), NewFileTitle, sizeof(NewFileTitle) - 1);
-    TReplacementFile NewData(FileName), NewIndex(IndexFileName(FileName));
-    WriteNewFile(NewData, Data);
-    WriteNewFile(NewIndex, Index);
-    TReplacementFile::CommitAll({&NewData, &NewIndex});
+    // A library being edited is not replaced under its editor.
+    TLibraryCommit::CommitLocked(FileName, [&](TLibraryCommit& Files) {
+        WriteNewFile(Files.Replace(FileName), Data);
+        WriteNewFile(Files.Replace(IndexFileName(FileName)), Index);
+    });
 }
 
 void TWZLImages::Save()
 {
+    RequireEditable();
     RequireOpen();
     if (Modified)
         SaveCompacted();
@@ -556,44 +586,28 @@ void TWZLImages::CopyEntry(int32_t Position, TStream& Output)
 
 void TWZLImages::SaveCompacted()
 {
-    // Both files are built beside the library and renamed over it only when complete, so a
-    // failure anywhere leaves the old library as it was.
-    WzlHeader NewHeader = Header;
-    NewHeader.Count = static_cast<int32_t>(IndexList.size());
-    const THeaderBytes HeaderBytes = EncodeFileHeader(NewHeader);
-    TReplacementFile Data(FileName);
-    Data.Stream().WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
-    const std::vector<int32_t> Positions = CopyEntriesCompacted(
-        PositionsToSave(), Data.Stream(), [this](int32_t Position, TStream& Output) { CopyEntry(Position, Output); });
-    TReplacementFile Index(IndexFileName(FileName));
-    WriteNewFile(Index, EncodeIndex(Header, Positions));
-    TReplacementFile::CommitAll({&Data, &Index});
+    // Both files are built beside the library and take its place together (librarycommit.h):
+    // a failure or a crash anywhere leaves the old library or the new one, never a mix.
+    CommitChanges([this] {
+        WzlHeader NewHeader = Header;
+        NewHeader.Count = static_cast<int32_t>(IndexList.size());
+        const THeaderBytes HeaderBytes = EncodeFileHeader(NewHeader);
+        TStream& Data = Changes().Replace(FileName);
+        Data.WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
+        const std::vector<int32_t> Positions = CopyEntriesCompacted(
+            PositionsToSave(), Data, [this](int32_t Position, TStream& Output) { CopyEntry(Position, Output); });
+        WriteNewFile(Changes().Replace(IndexFileName(FileName)), EncodeIndex(Header, Positions));
+    });
 }
 
 void TWZLImages::SaveAfterAppends()
 {
-    // The appended entries are already behind the stored ones: only the header and the index
-    // change. The data file reaches the disk before the new index refers to its entries.
-    TReplacementFile Index(IndexFileName(FileName));
-    WriteNewFile(Index, EncodeIndex(Header, PositionsToSave()));
-    THeaderBytes Previous{};
-    Stream->Seek(0);
-    const size_t PreviousLength = Stream->Read(Previous.data(), Previous.size());
-    const THeaderBytes HeaderBytes = EncodeFileHeader(Header);
-    try {
-        Stream->Seek(0);
-        Stream->WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
-        Stream->Flush();
-        Index.Commit();
-    } catch (...) {
-        try {
-            Stream->Seek(0);
-            Stream->WriteBuffer(Previous.data(), PreviousLength);
-        } catch (const EVelkaError&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    // The appended entries are already behind the stored ones: the new index and the header
+    // that counts them take effect together, once those entries are on the disk.
+    CommitChanges([this] {
+        WriteNewFile(Changes().Replace(IndexFileName(FileName)), EncodeIndex(Header, PositionsToSave()));
+        Changes().Patch(FileName, 0, AsVector(EncodeFileHeader(Header)));
+    });
 }
 
 bool TWZLImages::CanStore(const TGraphic* Graphic) const

@@ -92,7 +92,9 @@ private:
     // The header of an image that must have one: nullopt for an empty image, EStreamError for a
     // header past the end of the file.
     std::optional<WzlEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
-    void WriteEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    // Rewritten in place by the next commit of the session's changes.
+    void PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void ReadCompressedPixels(int64_t Start, uint32_t Length, TDIB& DIB);
     void ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB);
     // Writes a prepared entry behind the stored ones; the position for the index, or nullopt

@@ -93,10 +93,10 @@ TEST_F(CliTest, InfoPrintsKeyValueLines)
     Wil.Add({4, 2, 0, 0, std::vector<uint8_t>(16, 1)});
     ASSERT_TRUE(Wil.Write(Temp.File(QStringLiteral("w.wil"))));
     EXPECT_EQ(RunTool({QStringLiteral("info"), Temp.File(QStringLiteral("w.wil"))}).Out,
-              QStringLiteral("format: WIL\nimages: 1\nindex entries: 1\neditable: no\n"));
+              QStringLiteral("format: WIL\nimages: 1\nindex entries: 1\neditable: no (its format cannot be written)\n"));
     Temp.Write(QStringLiteral("w.wis"), {0});
     EXPECT_EQ(RunTool({QStringLiteral("info"), Temp.File(QStringLiteral("w.wis"))}).Out,
-              QStringLiteral("format: WIS\nimages: 300000\nindex entries: 0\neditable: no\n"));
+              QStringLiteral("format: WIS\nimages: 300000\nindex entries: 0\neditable: no (its format cannot be written)\n"));
 }
 
 TEST_F(CliTest, ListAsTabsAndAsJson)

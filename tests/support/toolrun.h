@@ -1,5 +1,5 @@
 #pragma once
-// Runs the real velka-tool binary and keeps what it said; the command-line tests share it.
+// Runs the real velka-tool (or another program) and collects what it did.
 
 #include <QProcess>
 #include <QString>
@@ -11,22 +11,33 @@ namespace velka::test {
 
 struct TRun {
     int Exit = -1;
+    bool Killed = false;  // ended by a signal
     QString Out;
     QString Err;
 };
 
-inline TRun RunTool(const QStringList& Arguments)
+inline TRun RunProgram(const QString& Program, const QStringList& Arguments)
 {
     QProcess Process;
-    Process.start(QStringLiteral(VELKA_TOOL_PATH), Arguments);
+    Process.start(Program, Arguments);
     TRun Run;
-    if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "velka-tool did not finish: " << VELKA_TOOL_PATH;
+    if (!Process.waitForFinished(120000)) {
+        ADD_FAILURE() << Program.toStdString() << " did not finish";
+        Process.kill();
+        Process.waitForFinished();
         return Run;
     }
+    Run.Killed = Process.exitStatus() != QProcess::NormalExit;
     Run.Exit = Process.exitCode();
     Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
     Run.Err = QString::fromUtf8(Process.readAllStandardError());
+    return Run;
+}
+
+inline TRun RunTool(const QStringList& Arguments)
+{
+    const TRun Run = RunProgram(QStringLiteral(VELKA_TOOL_PATH), Arguments);
+    EXPECT_FALSE(Run.Killed) << "velka-tool crashed: " << Run.Err.toStdString();
     return Run;
 }
 

@@ -424,7 +424,7 @@ void TuPixlooker::UpdateButtons()
 
 bool TuPixlooker::PasswordSettable() const
 {
-    return Images && Images->PasswordOK && dynamic_cast<const TWMPackageImages*>(Images.get());
+    return LibraryEditable() && dynamic_cast<const TWMPackageImages*>(Images.get());
 }
 
 bool TuPixlooker::LibraryEditable() const
@@ -496,6 +496,21 @@ void TuPixlooker::ShowLibrary()
     RefreshRows();
     RepaintViews();
     UpdateButtons();
+    SetStatusText(3, ReadOnlyText());
+}
+
+QString TuPixlooker::ReadOnlyText() const
+{
+    if (!Images || Images->Editable) return QString();
+    switch (Images->ReadOnlyCause) {
+    case TReadOnlyCause::Format: return tr("只读：此格式的文件不能修改");
+    case TReadOnlyCause::Password: return tr("只读：没有输入正确的素材密码");
+    case TReadOnlyCause::WriteAccess: return tr("只读：此文件或其所在的文件夹不能写入");
+    case TReadOnlyCause::Locked:
+        return Images->LockHolder > 0 ? tr("只读：另一个程序（进程 %1）正在编辑此文件").arg(Images->LockHolder)
+                                      : tr("只读：另一个程序正在编辑此文件");
+    default: return tr("只读：%1").arg(Images->ReadOnlyReason);
+    }
 }
 
 }  // namespace velka::ui

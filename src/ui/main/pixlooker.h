@@ -153,6 +153,8 @@ public:
     // Shows a folder in the browser column.
     void BrowseFolder(const QString& Folder);
     QString StatusText(int Panel) const;
+    // Why the open library takes no edits (shown in the status bar's last panel); empty when it does.
+    QString ReadOnlyText() const;
     // The image number of the grid's current cell.
     int CurrentImage() const;
     // The images of the grid's selection, from its first cell to its last in number order, kept

@@ -18,7 +18,6 @@
 #include "ui/main/messagebox.h"
 #include "ui/main/previewpane.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -31,13 +30,6 @@ QString ExportFailed() { return TuPixlooker::tr("图片导出失败 ！！！");
 
 // A reason for a failure the user must hear about; shown after the command's failure text.
 [[noreturn]] void Fail(const QString& Reason) { throw EVelkaError(Reason); }
-
-// Long loops over a range repaint the window now and then; Busy keeps every command and the
-// closing off the library meanwhile.
-void KeepResponsive(int Done)
-{
-    if (Done % 256 == 255) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // The strict reading of a typed offset: text that is not an integer is an error.
 int32_t StrictInteger(const QString& Text)
@@ -162,22 +154,25 @@ void TuPixlooker::EditOffsets()
         ShowMessage(this, tr("图片坐标修改成功 ！！！"));
         return;
     }
-    case TuFrmXYEditor::SetRange:
+    case TuFrmXYEditor::SetRange: {
         X = StrictInteger(Values.EditX);
         Y = StrictInteger(Values.EditY);
-        for (int J = Values.Start; J <= Values.End; ++J) {
-            if (Stored(J)) Images->SetImageOffset(J, X, Y);
-            KeepResponsive(J - Values.Start);
-        }
+        std::vector<TOffsetChange> Changes;
+        for (int J = Values.Start; J <= Values.End; ++J)
+            if (Stored(J)) Changes.push_back({J, X, Y});
+        // One edit: an interrupted run leaves every offset of the range as it was.
+        Images->SetImageOffsets(Changes);
         break;
+    }
     default: {
         const int32_t DX = IntText(Values.EditX);
         const int32_t DY = IntText(Values.EditY);
+        std::vector<TOffsetChange> Changes;
         for (int J = Values.Start; J <= Values.End; ++J) {
             int32_t WJ = 0, HJ = 0, XJ = 0, YJ = 0;
-            if (Stored(J) && Images->GetImageInfo(J, WJ, HJ, XJ, YJ)) Images->SetImageOffset(J, XJ + DX, YJ + DY);
-            KeepResponsive(J - Values.Start);
+            if (Stored(J) && Images->GetImageInfo(J, WJ, HJ, XJ, YJ)) Changes.push_back({J, XJ + DX, YJ + DY});
         }
+        Images->SetImageOffsets(Changes);
         break;
     }
     }
@@ -187,7 +182,7 @@ void TuPixlooker::EditOffsets()
 void TuPixlooker::BtnNewClick()
 {
     if (Busy) return;
-    RunGuarded([this] { CreateLibrary(); });
+    RunGuarded([this] { CreateLibrary(); }, tr("新建文件失败 ！！！"));
 }
 
 void TuPixlooker::CreateLibrary()

@@ -1,0 +1,472 @@
+#include "library/platformfiles.h"
+
+#include "library/coretext.h"
+#include "library/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/random.h>
+#include <unistd.h>
+#else
+#include <QDateTime>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <filesystem>
+#endif
+
+namespace velka::platform {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString SystemMessage(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
+
+QByteArray NativeName(const QString& Name) { return QFile::encodeName(Name); }
+
+TFileIdentity IdentityOf(const struct stat& Info) { return {uint64_t(Info.st_dev), uint64_t(Info.st_ino)}; }
+
+// The process a lock file names. Its holder writes the number right after taking the lock, so a
+// file still empty is read again for a moment.
+int64_t ReadHolder(int Handle)
+{
+    for (int Attempt = 0; Attempt < 20; ++Attempt) {
+        char Text[32] = {};
+        const ssize_t Got = ::pread(Handle, Text, sizeof Text - 1, 0);
+        if (Got > 0 && std::memchr(Text, '\n', size_t(Got)))
+            return std::strtoll(Text, nullptr, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct TNativeFile::TState {
+    int Handle = -1;
+};
+
+std::unique_ptr<TNativeFile> TNativeFile::Open(const QString& Name, TMode Mode, QString& Error)
+{
+    int Flags = O_CLOEXEC;
+    switch (Mode) {
+    case TMode::Read: Flags |= O_RDONLY; break;
+    case TMode::ReadWrite: Flags |= O_RDWR; break;
+    case TMode::Create: Flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TMode::CreateNew: Flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    }
+    const int Handle = ::open(NativeName(Name).constData(), Flags, 0644);
+    if (Handle < 0) {
+        Error = SystemMessage(errno);
+        return nullptr;
+    }
+    struct stat Info {};
+    if (::fstat(Handle, &Info) == 0 && S_ISDIR(Info.st_mode)) {
+        ::close(Handle);
+        Error = SystemMessage(EISDIR);
+        return nullptr;
+    }
+    auto State = std::make_unique<TState>();
+    State->Handle = Handle;
+    return std::unique_ptr<TNativeFile>(new TNativeFile(std::move(State)));
+}
+
+TNativeFile::~TNativeFile() { ::close(State_->Handle); }
+
+bool TNativeFile::Size(int64_t& Size, QString& Error) const
+{
+    struct stat Info {};
+    if (::fstat(State_->Handle, &Info) != 0) {
+        Error = SystemMessage(errno);
+        return false;
+    }
+    Size = Info.st_size;
+    return true;
+}
+
+bool TNativeFile::ReadAt(void* Buffer, size_t Count, int64_t Position, size_t& Done, QString& Error)
+{
+    Done = 0;
+    auto* Bytes = static_cast<uint8_t*>(Buffer);
+    while (Done < Count) {
+        const ssize_t Got = ::pread(State_->Handle, Bytes + Done, Count - Done, off_t(Position + int64_t(Done)));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0) {
+            Error = SystemMessage(errno);
+            return false;
+        }
+        if (Got == 0)
+            break;
+        Done += size_t(Got);
+    }
+    return true;
+}
+
+bool TNativeFile::WriteAt(const void* Buffer, size_t Count, int64_t Position, QString& Error)
+{
+    size_t Done = 0;
+    const auto* Bytes = static_cast<const uint8_t*>(Buffer);
+    while (Done < Count) {
+        const ssize_t Put = ::pwrite(State_->Handle, Bytes + Done, Count - Done, off_t(Position + int64_t(Done)));
+        if (Put < 0 && errno == EINTR)
+            continue;
+        if (Put < 0) {
+            Error = SystemMessage(errno);
+            return false;
+        }
+        Done += size_t(Put);
+    }
+    return true;
+}
+
+bool TNativeFile::Truncate(int64_t Size, QString& Error)
+{
+    if (::ftruncate(State_->Handle, off_t(Size)) == 0)
+        return true;
+    Error = SystemMessage(errno);
+    return false;
+}
+
+bool TNativeFile::Sync(QString& Error)
+{
+    if (::fsync(State_->Handle) == 0)
+        return true;
+    Error = SystemMessage(errno);
+    return false;
+}
+
+TFileIdentity TNativeFile::Identity() const
+{
+    struct stat Info {};
+    return ::fstat(State_->Handle, &Info) == 0 ? IdentityOf(Info) : TFileIdentity{};
+}
+
+TFileIdentity FileIdentity(const QString& Name)
+{
+    struct stat Info {};
+    return ::stat(NativeName(Name).constData(), &Info) == 0 ? IdentityOf(Info) : TFileIdentity{};
+}
+
+bool ReplaceFile(const QString& From, const QString& To, QString& Error)
+{
+    if (::rename(NativeName(From).constData(), NativeName(To).constData()) == 0)
+        return true;
+    Error = SystemMessage(errno);
+    return false;
+}
+
+void SyncFolder(const QString& Folder)
+{
+    const int Handle = ::open(NativeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Handle < 0)
+        return;
+    ::fsync(Handle);
+    ::close(Handle);
+}
+
+struct TNativeLock::TState {
+    QByteArray Path;
+    int Handle = -1;
+};
+
+std::unique_ptr<TNativeLock> TNativeLock::TryAcquire(const QString& LockFile, int64_t& Holder, QString& Error)
+{
+    const QByteArray Path = NativeName(LockFile);
+    Holder = 0;
+    for (int Attempt = 0; Attempt < 20; ++Attempt) {
+        const int Handle = ::open(Path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (Handle < 0) {
+            Error = SystemMessage(errno);
+            Holder = -1;
+            return nullptr;
+        }
+        if (::flock(Handle, LOCK_EX | LOCK_NB) != 0) {
+            const int Code = errno;
+            Error = SystemMessage(Code);
+            Holder = Code == EWOULDBLOCK ? ReadHolder(Handle) : -1;
+            ::close(Handle);
+            return nullptr;
+        }
+        // A holder releasing removes the file before it lets go: the lock counts only on the file
+        // the name still names, else this is the removed one and the attempt starts again.
+        struct stat Opened {}, Named {};
+        if (::fstat(Handle, &Opened) == 0 && ::stat(Path.constData(), &Named) == 0 &&
+            IdentityOf(Opened) == IdentityOf(Named)) {
+            // Not emptied first: ext4 pushes a file truncated to nothing to the disk when it is
+            // closed. Whatever an earlier holder left behind the newline is never read.
+            const std::string Pid = std::to_string(::getpid()) + "\n";
+            if (::pwrite(Handle, Pid.data(), Pid.size(), 0) != ssize_t(Pid.size())) {
+                Error = SystemMessage(errno);
+                Holder = -1;
+                ::unlink(Path.constData());
+                ::close(Handle);
+                return nullptr;
+            }
+            auto State = std::make_unique<TState>();
+            State->Path = Path;
+            State->Handle = Handle;
+            return std::unique_ptr<TNativeLock>(new TNativeLock(std::move(State)));
+        }
+        ::close(Handle);
+    }
+    Error = TCoreText::tr("the lock file keeps being replaced");
+    return nullptr;
+}
+
+TNativeLock::~TNativeLock()
+{
+    ::unlink(State_->Path.constData());
+    ::close(State_->Handle);
+}
+
+void FillRandom(void* Buffer, size_t Count)
+{
+    auto* Bytes = static_cast<uint8_t*>(Buffer);
+    size_t Done = 0;
+#ifdef Q_OS_LINUX
+    while (Done < Count) {
+        const ssize_t Got = ::getrandom(Bytes + Done, Count - Done, 0);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            throw EVelkaError(TCoreText::tr("No random bytes from the system: %1").arg(SystemMessage(errno)));
+        Done += size_t(Got);
+    }
+#else
+    // getentropy hands out at most 256 bytes per call.
+    while (Done < Count) {
+        const size_t Step = std::min<size_t>(Count - Done, 256);
+        if (::getentropy(Bytes + Done, Step) != 0)
+            throw EVelkaError(TCoreText::tr("No random bytes from the system: %1").arg(SystemMessage(errno)));
+        Done += Step;
+    }
+#endif
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength& Skip)
+{
+    // One descriptor per call: an iconv descriptor may not be shared between threads.
+    const iconv_t Handle = iconv_open(To, From);
+    if (Handle == reinterpret_cast<iconv_t>(-1))
+        throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+    std::string Output;
+    char Buffer[256];
+    char* In = const_cast<char*>(Text.data());
+    size_t InLeft = Text.size();
+    while (InLeft > 0) {
+        char* Out = Buffer;
+        size_t OutLeft = sizeof(Buffer);
+        const size_t Result = iconv(Handle, &In, &InLeft, &Out, &OutLeft);
+        Output.append(Buffer, static_cast<size_t>(Out - Buffer));
+        if (Result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ, or EINVAL for a sequence cut off at the end of the input.
+        const size_t Skipped = std::min(InLeft, std::max<size_t>(1, Skip(In, InLeft)));
+        Output.push_back('?');
+        In += Skipped;
+        InLeft -= Skipped;
+        iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(Handle);
+    return Output;
+}
+
+#else  // Qt and the standard library
+
+namespace {
+
+QString Message(const QFileDevice& File) { return File.errorString(); }
+
+TFileIdentity IdentityOf(int64_t Size, const QDateTime& Modified)
+{
+    return {uint64_t(Size), uint64_t(Modified.toMSecsSinceEpoch())};
+}
+
+std::filesystem::path NativePath(const QString& Name) { return std::filesystem::path(Name.toStdWString()); }
+
+}  // namespace
+
+struct TNativeFile::TState {
+    QFile File;
+};
+
+std::unique_ptr<TNativeFile> TNativeFile::Open(const QString& Name, TMode Mode, QString& Error)
+{
+    auto State = std::make_unique<TState>();
+    State->File.setFileName(Name);
+    QIODevice::OpenMode Flags = QIODevice::ReadOnly | QIODevice::ExistingOnly;
+    switch (Mode) {
+    case TMode::Read: break;
+    case TMode::ReadWrite: Flags = QIODevice::ReadWrite | QIODevice::ExistingOnly; break;
+    case TMode::Create: Flags = QIODevice::ReadWrite | QIODevice::Truncate; break;
+    case TMode::CreateNew: Flags = QIODevice::ReadWrite | QIODevice::NewOnly; break;
+    }
+    if (!State->File.open(Flags)) {
+        Error = Message(State->File);
+        return nullptr;
+    }
+    return std::unique_ptr<TNativeFile>(new TNativeFile(std::move(State)));
+}
+
+TNativeFile::~TNativeFile() = default;
+
+bool TNativeFile::Size(int64_t& Size, QString&) const
+{
+    Size = State_->File.size();
+    return true;
+}
+
+bool TNativeFile::ReadAt(void* Buffer, size_t Count, int64_t Position, size_t& Done, QString& Error)
+{
+    Done = 0;
+    if (!State_->File.seek(Position)) {
+        Error = Message(State_->File);
+        return false;
+    }
+    while (Done < Count) {
+        const qint64 Got = State_->File.read(static_cast<char*>(Buffer) + Done, qint64(Count - Done));
+        if (Got < 0) {
+            Error = Message(State_->File);
+            return false;
+        }
+        if (Got == 0)
+            break;
+        Done += size_t(Got);
+    }
+    return true;
+}
+
+bool TNativeFile::WriteAt(const void* Buffer, size_t Count, int64_t Position, QString& Error)
+{
+    if (!State_->File.seek(Position)) {
+        Error = Message(State_->File);
+        return false;
+    }
+    size_t Done = 0;
+    while (Done < Count) {
+        const qint64 Put = State_->File.write(static_cast<const char*>(Buffer) + Done, qint64(Count - Done));
+        if (Put <= 0) {
+            Error = Message(State_->File);
+            return false;
+        }
+        Done += size_t(Put);
+    }
+    return true;
+}
+
+bool TNativeFile::Truncate(int64_t Size, QString& Error)
+{
+    if (State_->File.resize(Size))
+        return true;
+    Error = Message(State_->File);
+    return false;
+}
+
+bool TNativeFile::Sync(QString& Error)
+{
+    // Qt offers no way past the system's write cache: the bytes reach the system, not the disk.
+    if (State_->File.flush())
+        return true;
+    Error = Message(State_->File);
+    return false;
+}
+
+TFileIdentity TNativeFile::Identity() const
+{
+    return IdentityOf(State_->File.size(), State_->File.fileTime(QFileDevice::FileModificationTime));
+}
+
+TFileIdentity FileIdentity(const QString& Name)
+{
+    const QFileInfo Info(Name);
+    return Info.exists() ? IdentityOf(Info.size(), Info.lastModified()) : TFileIdentity{};
+}
+
+bool ReplaceFile(const QString& From, const QString& To, QString& Error)
+{
+    std::error_code Code;
+    std::filesystem::rename(NativePath(From), NativePath(To), Code);
+    if (!Code)
+        return true;
+    Error = QString::fromStdString(Code.message());
+    return false;
+}
+
+void SyncFolder(const QString&) {}
+
+struct TNativeLock::TState {
+    explicit TState(const QString& Path) : File(Path) {}
+    QLockFile File;
+};
+
+std::unique_ptr<TNativeLock> TNativeLock::TryAcquire(const QString& LockFile, int64_t& Holder, QString& Error)
+{
+    auto State = std::make_unique<TState>(LockFile);
+    // A lock is stale only when its process is gone, however long an editor keeps it.
+    State->File.setStaleLockTime(0);
+    if (State->File.tryLock(0))
+        return std::unique_ptr<TNativeLock>(new TNativeLock(std::move(State)));
+    Holder = -1;
+    Error = TCoreText::tr("the lock file cannot be created");
+    if (State->File.error() == QLockFile::LockFailedError) {
+        qint64 Pid = 0;
+        QString Host, Application;
+        Holder = State->File.getLockInfo(&Pid, &Host, &Application) ? Pid : 0;
+        Error = TCoreText::tr("the lock is held");
+    }
+    return nullptr;
+}
+
+TNativeLock::~TNativeLock() { State_->File.unlock(); }
+
+void FillRandom(void* Buffer, size_t Count)
+{
+    auto* Bytes = static_cast<uint8_t*>(Buffer);
+    for (size_t Done = 0; Done < Count; Done += sizeof(quint32)) {
+        const quint32 Word = QRandomGenerator::system()->generate();
+        std::memcpy(Bytes + Done, &Word, std::min(sizeof Word, Count - Done));
+    }
+}
+
+bool StandardErrorIsTerminal() { return false; }
+
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength&)
+{
+    // Qt's converters (ICU where Qt has it) mark what they cannot convert themselves.
+    if (std::string_view(To) == "UTF-8") {
+        QStringDecoder Decoder(From);
+        if (!Decoder.isValid()) throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+        QString Decoded = Decoder(QByteArrayView(Text.data(), qsizetype(Text.size())));
+        Decoded.replace(QChar::ReplacementCharacter, u'?');
+        return Decoded.toUtf8().toStdString();
+    }
+    QStringEncoder Encoder(To);
+    if (!Encoder.isValid()) throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+    const QByteArray Encoded = Encoder(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
+    return Encoded.toStdString();
+}
+
+#endif
+
+TNativeFile::TNativeFile(std::unique_ptr<TState> State) : State_(std::move(State)) {}
+
+TNativeLock::TNativeLock(std::unique_ptr<TState> State) : State_(std::move(State)) {}
+
+}  // namespace velka::platform

@@ -1,0 +1,94 @@
+#pragma once
+// What the core and the command line ask of the operating system, in one place: POSIX calls
+// where Q_OS_UNIX is defined, Qt and standard-library equivalents elsewhere, so everything else
+// builds unchanged on every platform Qt runs on.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velka::platform {
+
+// Which file a name or an open file is: equal identities are the same file. Where the system
+// has no file numbers it is the size and modification time, which tells most replacements apart.
+struct TFileIdentity {
+    uint64_t Device = 0;
+    uint64_t Node = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// An open file read and written at explicit positions. Every failing call returns false (or
+// nullptr) and leaves the system's message in Error.
+class TNativeFile {
+public:
+    enum class TMode {
+        Read,       // an existing file, reading only
+        ReadWrite,  // an existing file
+        Create,     // created, or emptied when it exists
+        CreateNew,  // created; fails when the name exists
+    };
+    static std::unique_ptr<TNativeFile> Open(const QString& Name, TMode Mode, QString& Error);
+    ~TNativeFile();
+    TNativeFile(const TNativeFile&) = delete;
+    TNativeFile& operator=(const TNativeFile&) = delete;
+
+    bool Size(int64_t& Size, QString& Error) const;
+    // Done is short only at the end of the file.
+    bool ReadAt(void* Buffer, size_t Count, int64_t Position, size_t& Done, QString& Error);
+    bool WriteAt(const void* Buffer, size_t Count, int64_t Position, QString& Error);
+    bool Truncate(int64_t Size, QString& Error);
+    // Pushes what was written to the disk.
+    bool Sync(QString& Error);
+    TFileIdentity Identity() const;
+
+private:
+    struct TState;
+    explicit TNativeFile(std::unique_ptr<TState> State);
+    std::unique_ptr<TState> State_;
+};
+
+// The identity of the file Name names now; a default identity when there is none.
+TFileIdentity FileIdentity(const QString& Name);
+
+// Renames From over To in one step (an existing To is replaced).
+bool ReplaceFile(const QString& From, const QString& To, QString& Error);
+
+// Makes the renames and removals in Folder durable; a folder that cannot be synced is left so.
+void SyncFolder(const QString& Folder);
+
+// An advisory lock held through a lock file, released by the system when the process dies.
+class TNativeLock {
+public:
+    // The lock, or nullptr with Error set: Holder is the process holding it (0 when unknown), or
+    // -1 when the lock file could not be made at all.
+    static std::unique_ptr<TNativeLock> TryAcquire(const QString& LockFile, int64_t& Holder, QString& Error);
+    // Removes the lock file and releases the lock.
+    ~TNativeLock();
+    TNativeLock(const TNativeLock&) = delete;
+    TNativeLock& operator=(const TNativeLock&) = delete;
+
+private:
+    struct TState;
+    explicit TNativeLock(std::unique_ptr<TState> State);
+    std::unique_ptr<TState> State_;
+};
+
+// Text converted from the encoding From to To ("UTF-8", "CP936"). A sequence that cannot be
+// converted becomes '?' and spans Skip(rest of the input, its length) input bytes. Raises
+// EVelkaError when the system has no such converter.
+using TSkipLength = std::function<size_t(const char* Rest, size_t Left)>;
+std::string ConvertText(std::string_view Text, const char* To, const char* From, const TSkipLength& Skip);
+
+// Unpredictable bytes (initialisation vectors, unique names); raises EVelkaError when the system
+// gives none.
+void FillRandom(void* Buffer, size_t Count);
+
+// Whether the standard error stream is a terminal (progress lines are drawn only there).
+bool StandardErrorIsTerminal();
+
+}  // namespace velka::platform
