@@ -5,6 +5,7 @@
 #include "library/errors.h"
 #include "library/gbk.h"
 #include "library/littleendian.h"
+#include "library/nativenames.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
 #include "library/zbuffers.h"
@@ -295,6 +296,6 @@ void TWMPackageImages::LoadPNGAt(int32_t Position, std::unique_ptr<TGraphic>& Gr
     Graphic = std::move(Png);
 }
 
-std::string TWMPackageImages::FileNameText() const { return FileName.toUtf8().toStdString(); }
+std::string TWMPackageImages::FileNameText() const { return NameForMessage(FileName); }
 
 }  // namespace velka

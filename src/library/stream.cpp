@@ -1,8 +1,8 @@
 #include "library/stream.h"
 
 #include "library/errors.h"
+#include "library/nativenames.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +17,7 @@ namespace {
 
 std::string SystemMessage(int Error) { return std::strerror(Error); }
 
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+std::string Utf8(const QString& Name) { return NameForMessage(Name); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ TFileStream::TFileStream(const QString& FileName, Mode OpenMode) : FileName_(Fil
     case Mode::ReadWrite: Flags |= O_RDWR; break;
     case Mode::Create: Flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    Handle_ = ::open(QFile::encodeName(FileName).constData(), Flags, 0644);
+    Handle_ = ::open(EncodeFileName(FileName).constData(), Flags, 0644);
     if (Handle_ < 0) {
         const int Error = errno;
         const char* What = OpenMode == Mode::Create ? "Cannot create file " : "Cannot open file ";

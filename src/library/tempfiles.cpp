@@ -1,9 +1,9 @@
 #include "library/tempfiles.h"
 
 #include "library/errors.h"
+#include "library/nativenames.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -30,17 +30,17 @@ void RunHook(const char* Stage)
         Hook()(Stage);
 }
 
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+std::string Utf8(const QString& Name) { return NameForMessage(Name); }
 
 std::string LastSystemMessage() { return std::strerror(errno); }
 
 // Creates a new file from Template (ending in XXXXXX) and returns its open handle and name.
 int CreateUniqueFile(const QString& Template, QString& Name)
 {
-    QByteArray Path = QFile::encodeName(Template);
+    QByteArray Path = EncodeFileName(Template);
     const int Handle = ::mkostemp(Path.data(), O_CLOEXEC);
     if (Handle >= 0)
-        Name = QFile::decodeName(Path);
+        Name = DecodeFileName(Path);
     return Handle;
 }
 
@@ -53,7 +53,7 @@ QString HiddenSibling(const QString& Target)
 // Makes the renames durable; a folder that cannot be synced (some file systems) is left as is.
 void SyncFolder(const QString& Folder)
 {
-    const int Handle = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int Handle = ::open(EncodeFileName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Handle < 0)
         return;
     ::fsync(Handle);
@@ -91,13 +91,13 @@ TReplacementFile::TReplacementFile(const QString& Target) : Target_(Target)
     if (Handle < 0)
         throw EFOpenError("Cannot create a file beside " + Utf8(Target) + ". " + LastSystemMessage());
     struct stat Info {};
-    const mode_t Mode = ::stat(QFile::encodeName(Target).constData(), &Info) == 0 ? (Info.st_mode & 07777) : 0644;
+    const mode_t Mode = ::stat(EncodeFileName(Target).constData(), &Info) == 0 ? (Info.st_mode & 07777) : 0644;
     ::fchmod(Handle, Mode);
     ::close(Handle);
     try {
         Stream_ = std::make_unique<TPartialStream>(Partial_, TFileStream::Mode::ReadWrite);
     } catch (...) {
-        ::unlink(QFile::encodeName(Partial_).constData());
+        ::unlink(EncodeFileName(Partial_).constData());
         throw;
     }
 }
@@ -106,7 +106,7 @@ TReplacementFile::~TReplacementFile()
 {
     Stream_.reset();
     if (!Committed_)
-        ::unlink(QFile::encodeName(Partial_).constData());
+        ::unlink(EncodeFileName(Partial_).constData());
     DropPreviousTarget();
 }
 
@@ -166,16 +166,16 @@ void TReplacementFile::KeepPreviousTarget()
     if (Handle < 0)
         return;
     ::close(Handle);
-    const QByteArray Link = QFile::encodeName(Name);
+    const QByteArray Link = EncodeFileName(Name);
     ::unlink(Link.constData());
-    if (::link(QFile::encodeName(Target_).constData(), Link.constData()) == 0)
+    if (::link(EncodeFileName(Target_).constData(), Link.constData()) == 0)
         Previous_ = Name;
 }
 
 void TReplacementFile::RenameOverTarget()
 {
     RunHook("rename");
-    if (::rename(QFile::encodeName(Partial_).constData(), QFile::encodeName(Target_).constData()) != 0)
+    if (::rename(EncodeFileName(Partial_).constData(), EncodeFileName(Target_).constData()) != 0)
         throw EStreamError("Cannot replace " + Utf8(Target_) + ". " + LastSystemMessage());
     Committed_ = true;
 }
@@ -184,7 +184,7 @@ void TReplacementFile::RestorePreviousTarget()
 {
     if (Previous_.isEmpty())
         return;
-    if (::rename(QFile::encodeName(Previous_).constData(), QFile::encodeName(Target_).constData()) == 0)
+    if (::rename(EncodeFileName(Previous_).constData(), EncodeFileName(Target_).constData()) == 0)
         Previous_.clear();
 }
 
@@ -192,7 +192,7 @@ void TReplacementFile::DropPreviousTarget()
 {
     if (Previous_.isEmpty())
         return;
-    ::unlink(QFile::encodeName(Previous_).constData());
+    ::unlink(EncodeFileName(Previous_).constData());
     Previous_.clear();
 }
 

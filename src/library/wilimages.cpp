@@ -3,9 +3,8 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
+#include "library/nativenames.h"
 #include "library/zbuffers.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -115,14 +114,13 @@ void TWILImages::SetPixelFormatFromColorCount(int32_t ColorCount)
 // so a count beyond both files' sizes together can only come from a damaged header.
 void TWILImages::CheckImageCount(int32_t Count, const QString& IndexName) const
 {
-    const QString Name = FileName;
+    const std::string Name = NameForMessage(FileName);
     if (Count < 0 || Count > MaxImageCount)
-        throw EFormatError("Not a WIL library: " + Name.toStdString() + " announces " + std::to_string(Count) +
+        throw EFormatError("Not a WIL library: " + Name + " announces " + std::to_string(Count) +
                            " images");
-    const QFileInfo Index(IndexName);
-    const int64_t Room = Stream->Size() + (Index.isFile() ? Index.size() : 0);
+    const int64_t Room = Stream->Size() + std::max<int64_t>(FileSizeOf(IndexName), 0);
     if (Count > Room)
-        throw EFormatError("Damaged WIL library: " + Name.toStdString() + " announces " + std::to_string(Count) +
+        throw EFormatError("Damaged WIL library: " + Name + " announces " + std::to_string(Count) +
                            " images but holds only " + std::to_string(Room) + " bytes");
 }
 
@@ -136,7 +134,7 @@ void TWILImages::ReadPalette()
 void TWILImages::ReadIndexFile(const QString& IndexName)
 {
     IndexList.clear();
-    if (IndexName.isEmpty() || !QFileInfo(IndexName).isFile())
+    if (!FileExists(IndexName))
         return;
     std::unique_ptr<TFileStream> Index;
     try {

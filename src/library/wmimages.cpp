@@ -2,13 +2,14 @@
 
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/packageimages.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 
 namespace velka {
@@ -20,11 +21,6 @@ uint32_t SystemTick()
     using namespace std::chrono;
     // Truncated to 32 bits like a millisecond tick counter; the cache compares unsigned differences.
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-bool FileExists(const QString& Name)
-{
-    return !Name.isEmpty() && QFileInfo(Name).isFile();
 }
 
 // Index of the '.' that starts the extension of the last path component, or -1.
@@ -70,7 +66,7 @@ void TWMImages::Initialize()
     if (FileName.isEmpty())
         throw EVelkaError("FileName not assigned..");
     if (!FileExists(FileName))
-        throw EVelkaError("File not found:" + FileName.toStdString());
+        throw EVelkaError("File not found:" + NameForMessage(FileName));
 }
 
 void TWMImages::RefuseEdits(const QString& Reason)
@@ -302,17 +298,23 @@ QString CompanionFileName(const QString& DataFileName, const QString& Extension)
     const QString Exact = ChangeFileExt(DataFileName, Upper ? Extension.toUpper() : Extension.toLower());
     if (FileExists(Exact))
         return Exact;
-    const QFileInfo Data(DataFileName);
-    const QString ExactName = QFileInfo(Exact).fileName();
+    const qsizetype NameStart = DataFileName.lastIndexOf(u'/') + 1;
+    const QString Folder = DataFileName.left(NameStart);
+    const QString DataName = DataFileName.mid(NameStart);
+    const QString ExactName = Exact.mid(NameStart);
+    QStringList Names;
+    for (const TFolderEntry& Entry : ListFolder(Folder.isEmpty() ? QStringLiteral(".") : Folder))
+        if (!Entry.Folder) Names.append(Entry.Name);
+    std::sort(Names.begin(), Names.end());
     QString Found;
-    for (const QString& Name : Data.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString& Name : Names) {
         // Another library's index must never be taken (and later rewritten) as this one's.
-        if (Name != Data.fileName() && Name.compare(Data.fileName(), Qt::CaseInsensitive) == 0)
+        if (Name != DataName && Name.compare(DataName, Qt::CaseInsensitive) == 0)
             return Exact;
         if (Found.isEmpty() && Name.compare(ExactName, Qt::CaseInsensitive) == 0)
             Found = Name;
     }
-    return Found.isEmpty() ? Exact : Data.dir().filePath(Found);
+    return Found.isEmpty() ? Exact : Folder + Found;
 }
 
 }  // namespace velka

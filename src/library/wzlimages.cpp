@@ -4,10 +4,9 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
+#include "library/nativenames.h"
 #include "library/tempfiles.h"
 #include "library/zbuffers.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -134,7 +133,7 @@ int32_t CountWithoutIndex(int32_t Announced)
     return Announced >= 0 && Announced <= MaxPlausibleImageCount ? Announced : 0;
 }
 
-std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+std::string Utf8(const QString& Name) { return NameForMessage(Name); }
 
 void WriteNewFile(TReplacementFile& File, const std::vector<uint8_t>& Bytes)
 {
@@ -190,7 +189,7 @@ void TWZLImages::ReadFileHeader()
 void TWZLImages::ReadIndexFile(const QString& IndexName)
 {
     IndexList.clear();
-    if (!QFileInfo(IndexName).isFile())
+    if (!FileExists(IndexName))
         return;
     try {
         TFileStream Index(IndexName, TFileStream::Mode::ReadShared);
