@@ -93,6 +93,22 @@ void TWILImages::Initialize()
     if (Version != 2)
         ReadPalette();
     ReadIndexFile(IndexName);
+    NoteIndexDamageOf(IndexName);
+}
+
+void TWILImages::NoteIndexDamageOf(const QString& IndexName)
+{
+    const int64_t End = Stream->Size();
+    const int64_t HeaderBytes = EntryHeaderSize(Version);
+    NoteUnreadablePositions([&](int32_t Position) {
+        return int64_t(Position) + HeaderBytes > End ? QStringLiteral("the index points past the end of the data file")
+                                                     : QString();
+    });
+    NoteMissingPositions(int64_t(IndexList.size()),
+                         FileExists(IndexName) ? QStringLiteral("the index holds positions for only %1 of the %2 images")
+                                                     .arg(IndexList.size())
+                                                     .arg(ImageCount)
+                                               : QStringLiteral("the index file is missing"));
 }
 
 void TWILImages::SetPixelFormatFromColorCount(int32_t ColorCount)

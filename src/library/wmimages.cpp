@@ -87,6 +87,7 @@ void TWMImages::RequireEditable() const
 void TWMImages::Finalize()
 {
     IndexList.clear();
+    IndexDamage.clear();
     ReleaseCache();
     Stream.reset();
 }
@@ -242,6 +243,40 @@ void TWMImages::AllocateCache()
 }
 
 void TWMImages::ReleaseCache() { ImageCache = std::vector<ImageCacheEntry>(); }
+
+void TWMImages::NoteIndexDamage(int32_t First, int32_t Last, const QString& What)
+{
+    IndexDamage.push_back({First, Last, What});
+}
+
+void TWMImages::NoteUnreadablePositions(const std::function<QString(int32_t Position)>& Problem)
+{
+    const auto Count = static_cast<int32_t>(IndexList.size());
+    QString RunFault;
+    int32_t RunStart = 0;
+    for (int32_t I = 0; I <= Count; ++I) {
+        const int32_t Position = I < Count ? IndexList[size_t(I)] : 0;
+        const QString Fault = Position > 0 ? Problem(Position) : QString();
+        if (Fault == RunFault)
+            continue;
+        if (!RunFault.isEmpty())
+            NoteIndexDamage(RunStart, I - 1, RunFault);
+        RunFault = Fault;
+        RunStart = I;
+    }
+}
+
+void TWMImages::NoteMissingPositions(int64_t Held, const QString& What)
+{
+    if (Held < ImageCount)
+        NoteIndexDamage(static_cast<int32_t>(std::max<int64_t>(Held, 0)), ImageCount - 1, What);
+}
+
+void TWMImages::GuardDamagedIndex()
+{
+    if (!IndexDamage.empty() && !RepairingIndex)
+        RefuseEdits(QStringLiteral("its index is damaged, and only a repair may rewrite it"));
+}
 
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName)
 {

@@ -34,6 +34,16 @@ struct ImageCacheEntry {
     uint32_t LastAccess = 0;
 };
 
+// Damage found in a library's index (or in the header that locates it) while opening it.
+// First..Last are the image numbers it leaves unreadable; First > Last when it leaves none
+// unreadable (a count that was wrong, with the positions read all the same).
+struct TIndexDamage {
+    int32_t First = 0;
+    int32_t Last = -1;
+    QString What;
+    bool HasImages() const { return First <= Last; }
+};
+
 // Asks the user for a library's password; Password is empty on entry, empty on cancel.
 using TPasswordEvent = std::function<void(TWMImages& Sender, QString& Password)>;
 // Millisecond tick counter of the image cache (injectable so tests never sleep).
@@ -78,6 +88,11 @@ public:
     // image was damaged: its pixels did not fit the file or did not inflate, so the graphic it
     // gave is blank or partial. Verify, export and the converter report such images.
     bool LastDecodeDamaged = false;
+    // What Initialize found wrong with the index; empty for a sound one. A library with a
+    // damaged index refuses edits (their save would write the damage back as the new index),
+    // unless RepairingIndex was set before Initialize: a repair rewrites it on purpose.
+    std::vector<TIndexDamage> IndexDamage;
+    bool RepairingIndex = false;
 
     // Virtual operations, in slot order. Positions are absolute byte offsets in the data file.
     virtual void Idle();
@@ -140,6 +155,16 @@ protected:
     // Allocates ImageCache with ImageCount zeroed entries (ImageCount must be sane already).
     void AllocateCache();
     void ReleaseCache();
+
+    // Index damage, noted by the formats' Initialize.
+    void NoteIndexDamage(int32_t First, int32_t Last, const QString& What);
+    // Notes every run of image numbers whose position (> 0) Problem finds fault with, with the
+    // fault it names; an empty text means the position is sound.
+    void NoteUnreadablePositions(const std::function<QString(int32_t Position)>& Problem);
+    // Image numbers ImageCount announces beyond the positions the index holds: Held..ImageCount-1.
+    void NoteMissingPositions(int64_t Held, const QString& What);
+    // Ends an Initialize: a damaged index makes the library refuse edits (unless repairing).
+    void GuardDamagedIndex();
 
 private:
     TTickSource Tick_;

@@ -278,7 +278,7 @@ TEST_F(WzlWriteTest, EditingAHeaderPastTheEndOfTheFileRaises)
 {
     TWzlBuilder Builder(1);
     WriteLibrary(Builder.Data(), {5000});
-    auto Library = Open();
+    auto Library = OpenForRepair();
     EXPECT_THROW(Library->SetImageOffset(0, 1, 1), EStreamError);
     EXPECT_THROW(Library->SetImageFlag(0, 1), EStreamError);
     EXPECT_EQ(DataBytes(), Builder.Data());
@@ -287,12 +287,13 @@ TEST_F(WzlWriteTest, EditingAHeaderPastTheEndOfTheFileRaises)
 TEST_F(WzlWriteTest, APositionPastTheEndNeverReachesEntriesAppendedLater)
 {
     // Image 1 points two bytes before the end of the data file, so the next entry is appended
-    // right where its "header" would be: neither reading nor editing image 1 may touch it.
+    // right where its "header" would be: neither reading nor editing image 1 (in a repair, the
+    // only edit such an index takes) may touch it.
     TWzlBuilder Builder(2);
     const int32_t First = Builder.Add(CompressedEntry(6, 1, 1, {1, 2, 3, 0}));
     const auto Dangling = int32_t(Builder.Data().size()) - 2;
     WriteLibrary(Builder.Data(), {First, Dangling});
-    auto Library = Open();
+    auto Library = OpenForRepair();
     const std::unique_ptr<TDIB> Bitmap = PatternDIB(16, 3, 2, 9);
     ASSERT_TRUE(Library->AddImage(Bitmap.get(), -4, 7, 0));
     ASSERT_EQ(Library->PositionOf(2), Dangling + 2);
