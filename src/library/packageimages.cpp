@@ -81,11 +81,29 @@ void TWMPackageImages::CheckPlausibleHeader(int64_t FileSize) const
         Refuse("unknown entry version " + std::to_string(Header.EntryVersion));
     if (Header.IndexOffset < FirstEntryPosition || Header.IndexOffset > FileSize)
         Refuse("index position " + std::to_string(Header.IndexOffset) + " outside the file");
-    // Every image number has a 4-byte position in the index, so a file cannot announce more
-    // images than it has bytes, nor more than any real library holds (a large sparse file would
-    // otherwise allocate a cache of gigabytes); a merely short index stays readable.
-    if (Header.Count < 0 || Header.Count > FileSize || Header.Count > MaxPlausibleImageCount)
-        Refuse("image count " + std::to_string(Header.Count) + " impossible for the file size");
+    if (HeldPositions(FileSize) > MaxPlausibleImageCount)
+        Refuse("an index of " + std::to_string(HeldPositions(FileSize)) + " positions");
+}
+
+int64_t TWMPackageImages::HeldPositions(int64_t FileSize) const
+{
+    return Header.IndexOffset == FirstEntryPosition ? 0 : (FileSize - Header.IndexOffset) / IndexEntrySize;
+}
+
+// Every image number has a 4-byte position in the index, so a count beyond the file's bytes (or
+// any real library, or below 0) is damage, not a library: trusting it would allocate a cache of
+// gigabytes. The positions the index holds are read instead. A count the file could hold but
+// the index does not is noted when the index is read.
+void TWMPackageImages::TrustOnlyPlausibleCount(int64_t FileSize)
+{
+    const int32_t Announced = Header.Count;
+    if (Announced >= 0 && Announced <= FileSize && Announced <= MaxPlausibleImageCount)
+        return;
+    Header.Count = static_cast<int32_t>(HeldPositions(FileSize));
+    NoteIndexDamage(0, -1, QStringLiteral("the header announces %1 images, more than the file can hold; the %2 "
+                                          "positions its index holds were read")
+                               .arg(Announced)
+                               .arg(Header.Count));
 }
 
 void TWMPackageImages::AskForPassword()
@@ -109,6 +127,7 @@ void TWMPackageImages::Initialize()
             Header.IndexOffset = FirstEntryPosition;
         const int64_t FileSize = Stream->Size();
         CheckPlausibleHeader(FileSize);
+        TrustOnlyPlausibleCount(FileSize);
         const int32_t StoredCount = Header.Count;
         const bool Protected = Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
         if (!PasswordChecked && Protected)

@@ -90,6 +90,9 @@ private:
     // image or one whose header lies outside the file. Checks editability and Index first.
     std::optional<DataEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
     void CheckPlausibleHeader(int64_t FileSize) const;
+    // Positions the index could hold: from IndexOffset to the end of the file.
+    int64_t HeldPositions(int64_t FileSize) const;
+    void TrustOnlyPlausibleCount(int64_t FileSize);
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;
     // Why the index's Position cannot lead to an entry; empty when it can.

@@ -63,6 +63,7 @@ void TWMImages::LoadPNGAt(int32_t, std::unique_ptr<TGraphic>&) {}
 
 void TWMImages::Initialize()
 {
+    IndexDamage.clear();
     if (FileName.isEmpty())
         throw EVelkaError("FileName not assigned..");
     if (!FileExists(FileName))

@@ -397,8 +397,6 @@ TEST_F(PackageReader, HeadersNoDataFileCanHaveAreRefused)
         {"entry version 2", StoredHeader(1, 84, 2)},
         {"index inside the header", StoredHeader(1, 40)},
         {"index past the end", StoredHeader(1, 85)},
-        {"negative count", StoredHeader(-1, 84)},
-        {"more images than bytes", StoredHeader(100000, 84)},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -418,16 +416,32 @@ TEST_F(PackageReader, HeadersNoDataFileCanHaveAreRefused)
     }
 }
 
-TEST_F(PackageReader, ACountBeyondAnyLibraryIsRefusedEvenInALargeFile)
+TEST_F(PackageReader, ACountNoFileCanHoldReadsThePositionsTheIndexHolds)
 {
-    // A file big enough to "hold" the count must still not make the reader allocate a cache
-    // for millions of images.
-    TBytes File(StoredHeader(MaxPlausibleImageCount + 1, 84));
-    File.Raw(Bytes(size_t(MaxPlausibleImageCount) + 8, 0));
-    WriteFileBytes(Name, File.Take());
-    auto Library = std::make_unique<TWMPackageImages>();
-    Library->SetFileName(Name);
-    EXPECT_THROW(Library->Initialize(), EFormatError);
+    // A count the file's bytes cannot hold is damage, not a library: the index's positions are
+    // read instead, and a file big enough to "hold" millions still gives only what it holds.
+    struct Case {
+        const char* What;
+        int32_t Count;
+        size_t Positions;
+    };
+    const Case Cases[] = {
+        {"negative count", -1, 3},
+        {"more images than bytes", 100000, 3},
+        {"beyond any library, in a large file", MaxPlausibleImageCount + 1, size_t(MaxPlausibleImageCount) / 4 + 2},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TBytes File(StoredHeader(C.Count, 84));
+        File.I32(0).Raw(Bytes(4 * C.Positions, 0));  // four bytes of entries, then the index
+        WriteFileBytes(Name, File.Take());
+        auto Library = OpenPackage(Name);
+        EXPECT_EQ(Library->ImageCount, int32_t(C.Positions));
+        EXPECT_EQ(Library->IndexList.size(), C.Positions);
+        ASSERT_EQ(Library->IndexDamage.size(), 1u);
+        EXPECT_FALSE(Library->IndexDamage[0].HasImages());
+        EXPECT_FALSE(Library->Editable);
+    }
 }
 
 TEST_F(PackageReader, FileShorterThanItsHeaderRaisesAReadError)
