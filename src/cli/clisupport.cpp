@@ -1,11 +1,10 @@
 #include "cli/clisupport.h"
 
 #include "cli/cliargs.h"
+#include "library/nativenames.h"
 #include "library/packageimages.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
-
-#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -17,12 +16,15 @@ TPasswordEvent AnswerPassword(const QString& Password)
     return [Password](TWMImages&, QString& Answer) { Answer = Password; };
 }
 
-std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+namespace {
+
+std::unique_ptr<TWMImages> OpenAndInitialize(const QString& FileName, const TGlobalOptions& Options, bool Repairing)
 {
-    if (!QFileInfo(FileName).isFile()) throw TFailure(FileName + QStringLiteral(": file not found"));
+    if (!FileExists(FileName)) throw TFailure(FileName + QStringLiteral(": file not found"));
     std::unique_ptr<TWMImages> Library = OpenImageLibrary(FileName, true);
     if (!Library) throw TFailure(FileName + QStringLiteral(": not a library file (.wil, .wis, .wzl or .data)"));
     Library->OnPassword = AnswerPassword(Options.Password);
+    Library->RepairingIndex = Repairing;
     try {
         Library->Initialize();
     } catch (const std::exception& Error) {
@@ -32,11 +34,27 @@ std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOpt
     return Library;
 }
 
+}  // namespace
+
+std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+{
+    return OpenAndInitialize(FileName, Options, false);
+}
+
+std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const TGlobalOptions& Options)
+{
+    return OpenAndInitialize(FileName, Options, true);
+}
+
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options)
 {
     std::unique_ptr<TWMImages> Library = OpenLibrary(FileName, Options);
-    if (!Library->Editable) throw TFailure(FileName + QStringLiteral(": this library type is read-only"));
-    return Library;
+    if (Library->Editable) return Library;
+    if (Library->ReadOnlyReason.isEmpty()) throw TFailure(FileName + QStringLiteral(": this library type is read-only"));
+    QString Message = FileName + QStringLiteral(": the library is read-only: ") + Library->ReadOnlyReason;
+    if (!Library->IndexDamage.empty())
+        Message += QStringLiteral(" ('velka-tool verify' lists the damage, 'velka-tool repair' mends it)");
+    throw TFailure(Message);
 }
 
 QString FormatName(const TWMImages& Library)
@@ -47,15 +65,23 @@ QString FormatName(const TWMImages& Library)
     return QStringLiteral("WIL");
 }
 
+QString ImageNumbers(const TIndexDamage& Damage)
+{
+    if (!Damage.HasImages()) return QStringLiteral("index");
+    if (Damage.First == Damage.Last) return QString::number(Damage.First);
+    return QStringLiteral("%1-%2").arg(Damage.First).arg(Damage.Last);
+}
+
+// File names the system could not decode appear with their bytes escaped.
 void PrintLine(const QString& Line)
 {
-    std::fputs((Line + u'\n').toLocal8Bit().constData(), stdout);
+    std::fputs(PrintableName(Line + u'\n').toLocal8Bit().constData(), stdout);
 }
 
 void PrintError(const QString& Message)
 {
     std::fflush(stdout);
-    std::fputs((QStringLiteral("velka-tool: ") + Message + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs(PrintableName(QStringLiteral("velka-tool: ") + Message + u'\n').toLocal8Bit().constData(), stderr);
 }
 
 TProgressLine::TProgressLine(const TGlobalOptions& Options, QString Label)

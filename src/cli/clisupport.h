@@ -24,10 +24,16 @@ TPasswordEvent AnswerPassword(const QString& Password);
 std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options);
 // As OpenLibrary, and the library must accept edits.
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options);
+// As OpenLibrary, for a repair: a damaged index does not make the library read-only.
+std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const TGlobalOptions& Options);
 
 // "WIL", "WIS", "WZL" or "DATA".
 QString FormatName(const TWMImages& Library);
 
+// The numbers a damage report concerns: "7", "200-299", or "index" when it names none.
+QString ImageNumbers(const TIndexDamage& Damage);
+
+// Names in the text with bytes the system could not decode are printed with those bytes escaped.
 void PrintLine(const QString& Line);      // stdout
 void PrintError(const QString& Message);  // stderr, "velka-tool: " in front
 

@@ -1,5 +1,6 @@
 // create, delete, offset and password: single edits of a library.
 #include "batch/deleterange.h"
+#include "batch/libraryrepair.h"
 #include "batch/passwordtext.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
@@ -156,6 +157,33 @@ int RunPassword(const QStringList& Words, const TGlobalOptions& Options)
     CheckPassword(Password);
     Library->SetPassword(Password);
     PrintLine(Password.isEmpty() ? QStringLiteral("password removed") : QStringLiteral("password set"));
+    return 0;
+}
+
+int RunRepair(const QStringList& Words, const TGlobalOptions& Options)
+{
+    const TCommandArgs Args(Words, {});
+    Args.ExpectPositionals(1, 1);
+    const QString FileName = Args.Positionals()[0];
+    std::unique_ptr<TWMImages> Library = OpenLibraryForRepair(FileName, Options);
+    TProgressLine Progress(Options, QStringLiteral("checking"));
+    const TRepairResult Result = RepairLibrary(*Library, Progress.Callback());
+    if (Result.Status == TRepairResult::TStatus::Failed)
+        throw TFailure(FileName + QStringLiteral(": not repaired: ") + Result.Error);
+    if (Result.Status == TRepairResult::TStatus::Sound) {
+        PrintLine(FileName + QStringLiteral(": nothing to repair"));
+        return 0;
+    }
+    for (const TIndexDamage& Fixed : Result.Fixed) PrintLine(QStringLiteral("index: fixed: ") + Fixed.What);
+    int64_t Dropped = 0;
+    for (const TIndexDamage& Run : Result.Dropped) {
+        PrintLine(ImageNumbers(Run) + QStringLiteral(": dropped: ") + Run.What);
+        Dropped += int64_t(Run.Last) - Run.First + 1;
+    }
+    PrintLine(QStringLiteral("repaired %1: %2 images dropped; the library has %3 images")
+                  .arg(FileName)
+                  .arg(Dropped)
+                  .arg(Result.Images));
     return 0;
 }
 
