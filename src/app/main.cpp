@@ -1,5 +1,6 @@
 // velka-editor [LIBRARY]: the library editor, opening LIBRARY at start-up when given.
 #include "app/velkaapplication.h"
+#include "library/nativenames.h"
 #include "ui/main/pixlooker.h"
 
 #include <QFileInfo>
@@ -32,13 +33,13 @@ int main(int argc, char** argv)
     QTranslator QtTexts;
     if (QtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         App.installTranslator(&QtTexts);
-    const QStringList Arguments = App.arguments();
-
     auto* Window = new velka::ui::TuPixlooker;
     Window->setAttribute(Qt::WA_DeleteOnClose);
     Window->show();
-    if (Arguments.size() == 2) {
-        const QFileInfo Library(Arguments[1]);
+    if (argc == 2) {
+        // The application left only the library in argv: taken by its bytes, as a name the
+        // system cannot decode would not survive arguments().
+        const QFileInfo Library(velka::DecodeFileName(QByteArray(argv[1])));
         Window->BrowseFolder(Library.absolutePath());
         App.RunGuarded(Window, [&] { Window->OpenLibrary(Library.absoluteFilePath()); });
     }

@@ -4,10 +4,9 @@
 #include "batch/filelists.h"
 #include "batch/placement.h"
 #include "library/dib.h"
+#include "library/nativenames.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
-
-#include <QDir>
 
 #include <exception>
 
@@ -60,7 +59,7 @@ private:
     {
         const QString Folder = TrimBlanks(Options_.Folder);
         if (Folder.isEmpty()) return FolderFailed(QStringLiteral("no target folder given"));
-        if (!QDir().mkpath(Folder)) return FolderFailed(QStringLiteral("Unable to create directory ") + Folder);
+        if (!MakeFolderPath(Folder)) return FolderFailed(QStringLiteral("Unable to create directory ") + Folder);
         Folder_ = WithTrailingSeparator(Folder);
         return true;
     }

@@ -4,11 +4,11 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "batch/placement.h"
+#include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturefile.h"
+#include "library/stream.h"
 #include "library/wmimages.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -80,7 +80,7 @@ private:
             Refused(QStringLiteral("no picture folder given"));
             return;
         }
-        if (!QFileInfo(Folder).isDir()) {
+        if (!FolderExists(Folder)) {
             Refused(QStringLiteral("picture folder not found: ") + Folder);
             return;
         }
@@ -147,8 +147,13 @@ private:
     static bool HasPngSignature(const QString& Name)
     {
         static const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
-        QFile File(Name);
-        return File.open(QIODevice::ReadOnly) && File.read(Signature.size()) == Signature;
+        try {
+            TFileStream File(Name, TFileStream::Mode::ReadShared);
+            QByteArray Start(Signature.size(), '\0');
+            return File.Read(Start.data(), size_t(Start.size())) == size_t(Start.size()) && Start == Signature;
+        } catch (const EVelkaError&) {
+            return false;
+        }
     }
 
     static QString NotStorable(uint8_t Kind)

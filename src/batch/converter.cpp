@@ -6,8 +6,7 @@
 #include "batch/librarypicture.h"
 #include "batch/targetfiles.h"
 #include "library/dib.h"
-
-#include <QFileInfo>
+#include "library/nativenames.h"
 
 #include <cstring>
 #include <exception>
@@ -68,7 +67,7 @@ private:
     {
         if (Result_.Source.compare(Result_.Target, Qt::CaseInsensitive) == 0)
             return Fail(QStringLiteral("source and target are the same file"));
-        if (!QFileInfo(Result_.Source).isFile()) return Fail(QStringLiteral("source file not found"));
+        if (!FileExists(Result_.Source)) return Fail(QStringLiteral("source file not found"));
         Source_ = OpenImageLibrary(Result_.Source, true);
         if (!Source_) return Fail(QStringLiteral("not a library file"));
         if (Options_.OnPassword) Source_->OnPassword = Options_.OnPassword;
@@ -77,7 +76,7 @@ private:
         const QString Extension = UpperExtension(Result_.Target);
         if (Extension != ExtensionOf(TLibraryKind::WZL) && Extension != ExtensionOf(TLibraryKind::DATA))
             return Fail(QStringLiteral("the target must be a .wzl or .data file: ") + Result_.Target);
-        if (QFileInfo::exists(Result_.Target) && !ConfirmOverwrite()) {
+        if (PathExists(Result_.Target) && !ConfirmOverwrite()) {
             Result_.Status = TConvertFileResult::TStatus::Declined;
             return;
         }

@@ -3,10 +3,10 @@
 #include "batch/filelists.h"
 #include "batch/inttext.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
+#include "library/stream.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 
 namespace velka {
 
@@ -53,9 +53,9 @@ QStringList SplitPlacementLines(const QByteArray& Bytes)
 QString ExistingPlacementFile(const QString& PictureFile)
 {
     const QString Exact = PlacementFolder(PictureFile) + ExtractNameOnly(PictureFile) + QStringLiteral(".txt");
-    if (QFileInfo(Exact).isFile()) return Exact;
+    if (FileExists(Exact)) return Exact;
     const QString Lower = PlacementFileName(PictureFile);
-    if (QFileInfo(Lower).isFile()) return Lower;
+    if (FileExists(Lower)) return Lower;
     return {};
 }
 
@@ -71,12 +71,11 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
     Offset = QPoint(0, 0);
     const QString Name = ExistingPlacementFile(PictureFile);
     if (Name.isEmpty()) return;
-    QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EStreamError("Cannot read file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+    // Three short lines are all it holds; a huge file is not read whole.
+    constexpr int64_t LongestPlacement = 1 << 20;
+    TFileStream File(Name, TFileStream::Mode::ReadShared);
+    QByteArray Bytes(qsizetype(std::min(File.Size(), LongestPlacement)), '\0');
+    File.ReadBuffer(Bytes.data(), size_t(Bytes.size()));
     const QStringList Lines = SplitPlacementLines(Bytes);
     if (Lines.size() >= 1) Offset.setX(IntText(Lines[0]));
     if (Lines.size() >= 2) Offset.setY(IntText(Lines[1]));
@@ -86,16 +85,11 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
 void WritePlacement(const QString& PictureFile, QPoint Offset, uint8_t Flag)
 {
     const QString Folder = PlacementFolder(PictureFile);
-    if (!QFileInfo(Folder).isDir() && !QDir().mkdir(Folder))
-        throw EFOpenError("Unable to create directory \"" + Folder.toStdString() + "\"");
-    const QString Name = PlacementFileName(PictureFile);
-    QFile File(Name);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError("Cannot create file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+    if (!MakeFolderPath(Folder)) throw EFOpenError("Unable to create directory \"" + NameForMessage(Folder) + "\"");
     const QByteArray Text = QByteArray::number(Offset.x()) + "\r\n" + QByteArray::number(Offset.y()) + "\r\n" +
                             QByteArray::number(Flag) + "\r\n";
-    if (File.write(Text) != Text.size() || !File.flush())
-        throw EStreamError("Cannot write file \"" + Name.toStdString() + "\": " + File.errorString().toStdString());
+    TFileStream File(PlacementFileName(PictureFile), TFileStream::Mode::Create);
+    File.WriteBuffer(Text.constData(), size_t(Text.size()));
 }
 
 }  // namespace velka

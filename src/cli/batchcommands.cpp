@@ -4,8 +4,7 @@
 #include "batch/converter.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
-
-#include <QFileInfo>
+#include "library/nativenames.h"
 
 namespace velka::cli {
 
@@ -123,8 +122,8 @@ int ConvertFolderRun(const TCommandArgs& Args, const TGlobalOptions& Options)
     const QString TargetFolder = Args.Positionals()[0];
     TConvertOptions Convert;
     Convert.Conversion = ParseChoice(Args.Value("--type"), "--type", ConversionChoices);
-    if (!QFileInfo(SourceFolder).isDir()) throw TFailure(SourceFolder + QStringLiteral(": folder not found"));
-    if (!QFileInfo(TargetFolder).isDir()) throw TFailure(TargetFolder + QStringLiteral(": folder not found"));
+    if (!FolderExists(SourceFolder)) throw TFailure(SourceFolder + QStringLiteral(": folder not found"));
+    if (!FolderExists(TargetFolder)) throw TFailure(TargetFolder + QStringLiteral(": folder not found"));
     QStringList Sources = ListSourceFiles(SourceFolder, Convert.Conversion);
     Sources.sort();
     TProgressLine Progress(Options, QStringLiteral("converting"));

@@ -4,9 +4,8 @@
 #include "batch/passwordtext.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
+#include "library/nativenames.h"
 #include "library/packageimages.h"
-
-#include <QFileInfo>
 
 #include <cstdint>
 
@@ -77,7 +76,7 @@ int RunCreate(const QStringList& Words, const TGlobalOptions&)
     const QString Extension = UpperExtension(FileName);
     if (Extension != QStringLiteral(".WZL") && Extension != QStringLiteral(".DATA"))
         throw TFailure(FileName + QStringLiteral(": only .wzl and .data libraries can be created"));
-    if (QFileInfo::exists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
+    if (PathExists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
     if (!CreateImageLibrary(FileName)) throw TFailure(FileName + QStringLiteral(": cannot create the library"));
     PrintLine(QStringLiteral("created ") + FileName);
     return 0;

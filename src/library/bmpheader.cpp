@@ -3,6 +3,7 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
+#include "library/nativenames.h"
 #include "library/zbuffers.h"
 
 #include <array>
@@ -58,7 +59,7 @@ constexpr uint32_t MaxOptionalPaletteColors = 256;
 
 [[noreturn]] void Fail(const QString& Name, const std::string& Reason)
 {
-    throw EFormatError("Invalid BMP picture " + Name.toStdString() + ": " + Reason);
+    throw EFormatError("Invalid BMP picture " + NameForMessage(Name) + ": " + Reason);
 }
 
 bool KnownInfoSize(uint32_t Size)

@@ -3,6 +3,7 @@
 #include "library/bmpheader.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturedecode.h"
 #include "library/pngobject.h"
 #include "library/stream.h"
@@ -22,7 +23,7 @@ constexpr std::array<uint8_t, 8> PngSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0
 
 [[noreturn]] void Fail(const QString& Name, const std::string& Reason)
 {
-    throw EFormatError("Invalid BMP picture " + Name.toStdString() + ": " + Reason);
+    throw EFormatError("Invalid BMP picture " + NameForMessage(Name) + ": " + Reason);
 }
 
 // The pixel format code for the stored format; nullopt = leave the depth unset.

@@ -1,6 +1,7 @@
 #include "library/pngobject.h"
 
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturedecode.h"
 #include "library/stream.h"
 
@@ -28,7 +29,7 @@ uint32_t ReadBE32(const uint8_t* Bytes)
 
 [[noreturn]] void Fail(const QString& Name, const char* Reason)
 {
-    throw EFormatError(("Invalid PNG file " + Name + ": ").toStdString() + Reason);
+    throw EFormatError("Invalid PNG file " + NameForMessage(Name) + ": " + Reason);
 }
 
 bool IsCritical(const uint8_t* Type) { return (Type[0] & 0x20) == 0; }

@@ -82,7 +82,7 @@ void TWMImages::RequireEditable() const
     if (Editable)
         return;
     const QString Why = ReadOnlyReason.isEmpty() ? QStringLiteral("its format is read-only") : ReadOnlyReason;
-    throw EReadOnlyError("The library " + FileName.toStdString() + " is read-only: " + Why.toStdString());
+    throw EReadOnlyError("The library " + NameForMessage(FileName) + " is read-only: " + Why.toStdString());
 }
 
 void TWMImages::Finalize()

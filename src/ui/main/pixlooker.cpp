@@ -1,6 +1,7 @@
 // The main window's construction, its components and the rules shared by its commands.
 #include "ui/main/pixlooker.h"
 
+#include "library/nativenames.h"
 #include "library/packageimages.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
@@ -54,7 +55,8 @@ bool RunFileDialog(QWidget* Parent, TFileDialogSettings& Settings)
         Dialog.selectFile(QFileInfo(Settings.FileName).fileName());
     }
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-    Settings.FileName = Dialog.selectedFiles().constFirst();
+    // Qt shows a name it cannot decode with U+FFFD; the file it stands for is looked up.
+    Settings.FileName = RecoverFileName(Dialog.selectedFiles().constFirst());
     return !Settings.FileName.isEmpty();
 }
 

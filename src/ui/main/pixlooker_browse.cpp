@@ -3,6 +3,7 @@
 
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
@@ -37,10 +38,10 @@ void TuPixlooker::FileListBox1Change()
 
 void TuPixlooker::OpenLibrary(const QString& Path)
 {
-    setWindowTitle(QStringLiteral("Velka资源文件-") + Path);
+    setWindowTitle(QStringLiteral("Velka资源文件-") + PrintableName(Path));
     TakeLibrary([this, &Path] {
         std::unique_ptr<TWMImages> Library = OpenImageLibrary(Path, true);
-        if (!Library) throw EVelkaError(QStringLiteral("不是可打开的图片资源文件: %1").arg(Path).toStdString());
+        if (!Library) throw EVelkaError(QStringLiteral("不是可打开的图片资源文件: %1").arg(PrintableName(Path)).toStdString());
         Library->OnPassword = [this](TWMImages& Sender, QString& Password) { LibraryPassword(Sender, Password); };
         return Library;
     });
