@@ -42,7 +42,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
         {"BtnImport", "导入图片", false},    {"BtnExport", "导出图片", false},   {nullptr, nullptr, false},
         {"BtnImportMore", "批量导入", false}, {"BtnExportMore", "批量导出", false}, {"BtnSave", "批量转换", true},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
-        {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
+        {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"BtnRepair", "修复索引", false},
+        {"cxDarkBG", "深色背景", true},
         {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},
     };
     const QList<QAction*> Actions = Window->ToolBar->actions();

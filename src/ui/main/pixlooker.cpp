@@ -137,6 +137,7 @@ void TuPixlooker::BuildToolBar()
     BtnOffset = ToolButton(ToolBar, QStringLiteral("BtnOffset"), QStringLiteral("设置坐标"), false);
     ToolBar->addSeparator();
     BtnEncRes = ToolButton(ToolBar, QStringLiteral("BtnEncRes"), QStringLiteral("素材加密"), false);
+    BtnRepair = ToolButton(ToolBar, QStringLiteral("BtnRepair"), tr("修复索引"), false);
     cxDarkBG = new QCheckBox(QStringLiteral("深色背景"), ToolBar);
     cxDarkBG->setObjectName(QStringLiteral("cxDarkBG"));
     cxDarkBG->setToolTip(cxDarkBG->text());
@@ -154,6 +155,7 @@ void TuPixlooker::BuildToolBar()
     connect(BtnDelete, &QAction::triggered, this, &TuPixlooker::BtnDeleteClick);
     connect(BtnOffset, &QAction::triggered, this, &TuPixlooker::BtnOffsetClick);
     connect(BtnEncRes, &QAction::triggered, this, &TuPixlooker::BtnEncResClick);
+    connect(BtnRepair, &QAction::triggered, this, &TuPixlooker::BtnRepairClick);
     connect(cxDarkBG, &QCheckBox::stateChanged, this, &TuPixlooker::cxDarkBGChange);
     connect(dxBarButton9, &QAction::triggered, this, &TuPixlooker::dxBarButton9Click);
 }
@@ -316,6 +318,7 @@ void TuPixlooker::UpdateButtons()
     BtnDelete->setEnabled(Editable);
     BtnOffset->setEnabled(Editable);
     BtnEncRes->setEnabled(PasswordSettable());
+    BtnRepair->setEnabled(Images && !Images->IndexDamage.empty());
 }
 
 bool TuPixlooker::PasswordSettable() const
@@ -373,6 +376,7 @@ void TuPixlooker::ShowLibrary()
     RefreshRows();
     RepaintViews();
     UpdateButtons();
+    SetStatusText(3, IndexDamageNotice());
 }
 
 }  // namespace velka::ui

@@ -98,6 +98,7 @@ public:
     QAction* BtnDelete;
     QAction* BtnOffset;
     QAction* BtnEncRes;
+    QAction* BtnRepair;
     QCheckBox* cxDarkBG;
     QAction* dxBarButton9;
     QDockWidget* DockImageList;
@@ -139,6 +140,7 @@ public slots:
     void BtnDeleteClick();
     void BtnOffsetClick();
     void BtnEncResClick();
+    void BtnRepairClick();
     void cxDarkBGChange();
     void dxBarButton9Click();
     void DriveComboBox1Change(const QString& Root);
@@ -189,6 +191,8 @@ private:
     void ExportImage();
     void EditOffsets();
     void CreateLibrary();
+    // What the status bar says about a library whose index is damaged (empty for others).
+    QString IndexDamageNotice() const;
 };
 
 }  // namespace velka::ui
