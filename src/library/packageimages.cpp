@@ -179,13 +179,16 @@ void TWMPackageImages::ReadIndex()
     IndexList.reserve(Count);
     for (size_t I = 0; I < Stored; ++I)
         IndexList.push_back(ReadLE<int32_t>(Bytes.data(), I * IndexEntrySize));
-    NoteUnreadablePositions([this](int32_t Position) { return PositionFault(Position); });
+    NoteUnreadablePositions(FirstEntryPosition, Stream->Size() - StoredEntrySize(Header.EntryVersion),
+                            QStringLiteral("the index points into the file header"),
+                            QStringLiteral("the index points past the end of the file"));
     for (int32_t& Position : IndexList)
         Position = PositionInFile(Position);
     IndexList.resize(Count, 0);
-    NoteMissingPositions(int64_t(Stored), QStringLiteral("the header announces %1 images but the index holds positions for only %2")
-                                              .arg(Count)
-                                              .arg(Stored));
+    NoteMissingPositions(int64_t(Stored),
+                         QStringLiteral("the header announces %1 images but the index holds positions for only %2")
+                             .arg(Count)
+                             .arg(Stored));
 }
 
 // A position whose entry header runs past the end of the file reads as an empty image, and is
@@ -195,15 +198,6 @@ int32_t TWMPackageImages::PositionInFile(int32_t Position) const
 {
     const int32_t Size = StoredEntrySize(Header.EntryVersion);
     return Position > 0 && int64_t(Position) + Size > Stream->Size() ? 0 : Position;
-}
-
-QString TWMPackageImages::PositionFault(int32_t Position) const
-{
-    if (Position < FirstEntryPosition)
-        return QStringLiteral("the index points into the file header");
-    if (PositionInFile(Position) == 0)
-        return QStringLiteral("the index points past the end of the file");
-    return {};
 }
 
 // ---- Entry headers ----------------------------------------------------------------------

@@ -95,8 +95,6 @@ private:
     void TrustOnlyPlausibleCount(int64_t FileSize);
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;
-    // Why the index's Position cannot lead to an entry; empty when it can.
-    QString PositionFault(int32_t Position) const;
     void NoteStoredLayout(int64_t FileSize, int32_t StoredCount);
     // Writes a prepared image behind everything stored; false when it asks for no index change.
     bool StorePrepared(const TPreparedImage& Image, int32_t& Position);

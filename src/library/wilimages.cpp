@@ -98,12 +98,10 @@ void TWILImages::Initialize()
 
 void TWILImages::NoteIndexDamageOf(const QString& IndexName)
 {
-    const int64_t End = Stream->Size();
-    const int64_t HeaderBytes = EntryHeaderSize(Version);
-    NoteUnreadablePositions([&](int32_t Position) {
-        return int64_t(Position) + HeaderBytes > End ? QStringLiteral("the index points past the end of the data file")
-                                                     : QString();
-    });
+    // Where the header ends and the palette or first entry begins varies by version: only the
+    // end of the file is certain.
+    const QString PastTheEnd = QStringLiteral("the index points past the end of the data file");
+    NoteUnreadablePositions(1, Stream->Size() - EntryHeaderSize(Version), PastTheEnd, PastTheEnd);
     NoteMissingPositions(int64_t(IndexList.size()),
                          FileExists(IndexName) ? QStringLiteral("the index holds positions for only %1 of the %2 images")
                                                      .arg(IndexList.size())

@@ -250,18 +250,23 @@ void TWMImages::NoteIndexDamage(int32_t First, int32_t Last, const QString& What
     IndexDamage.push_back({First, Last, What});
 }
 
-void TWMImages::NoteUnreadablePositions(const std::function<QString(int32_t Position)>& Problem)
+void TWMImages::NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside,
+                                        const QString& Past)
 {
+    enum TFault { Sound, Before, After };
+    const auto FaultOf = [&](int32_t Position) {
+        if (Position <= 0) return Sound;
+        return Position < FirstEntry ? Before : Position > LastEntry ? After : Sound;
+    };
     const auto Count = static_cast<int32_t>(IndexList.size());
-    QString RunFault;
+    TFault RunFault = Sound;
     int32_t RunStart = 0;
     for (int32_t I = 0; I <= Count; ++I) {
-        const int32_t Position = I < Count ? IndexList[size_t(I)] : 0;
-        const QString Fault = Position > 0 ? Problem(Position) : QString();
+        const TFault Fault = I < Count ? FaultOf(IndexList[size_t(I)]) : Sound;
         if (Fault == RunFault)
             continue;
-        if (!RunFault.isEmpty())
-            NoteIndexDamage(RunStart, I - 1, RunFault);
+        if (RunFault != Sound)
+            NoteIndexDamage(RunStart, I - 1, RunFault == Before ? Inside : Past);
         RunFault = Fault;
         RunStart = I;
     }

@@ -158,9 +158,10 @@ protected:
 
     // Index damage, noted by the formats' Initialize.
     void NoteIndexDamage(int32_t First, int32_t Last, const QString& What);
-    // Notes every run of image numbers whose position (> 0) Problem finds fault with, with the
-    // fault it names; an empty text means the position is sound.
-    void NoteUnreadablePositions(const std::function<QString(int32_t Position)>& Problem);
+    // Notes every run of image numbers whose position (> 0) cannot start an entry: one before
+    // FirstEntry (inside the file header) as Inside, one after LastEntry (its entry header would
+    // run past the end of the file) as Past. A plain loop: it runs over every image at open.
+    void NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside, const QString& Past);
     // Image numbers ImageCount announces beyond the positions the index holds: Held..ImageCount-1.
     void NoteMissingPositions(int64_t Held, const QString& What);
     // Ends an Initialize: a damaged index makes the library refuse edits (unless repairing).

@@ -174,18 +174,11 @@ void TWZLImages::Initialize()
     ReadFileHeader();
     ImageCount = CountWithoutIndex(Header.Count);
     ReadIndexFile(IndexFileName(FileName));
-    NoteUnreadablePositions([this](int32_t Position) { return PositionFault(Position); });
+    NoteUnreadablePositions(int64_t(FileHeaderSize), StoredEnd_ - int64_t(EntryHeaderSize),
+                            QStringLiteral("the index points into the data file's header"),
+                            QStringLiteral("the index points past the end of the data file"));
     AllocateCache();
     GuardDamagedIndex();
-}
-
-QString TWZLImages::PositionFault(int32_t Position) const
-{
-    if (Position < int32_t(FileHeaderSize))
-        return QStringLiteral("the index points into the data file's header");
-    if (!HeaderInFile(Position))
-        return QStringLiteral("the index points past the end of the data file");
-    return {};
 }
 
 void TWZLImages::NoteMissingIndex(const QString& Why)
