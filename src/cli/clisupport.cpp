@@ -65,13 +65,6 @@ QString FormatName(const TWMImages& Library)
     return QStringLiteral("WIL");
 }
 
-QString ImageNumbers(const TIndexDamage& Damage)
-{
-    if (!Damage.HasImages()) return QStringLiteral("index");
-    if (Damage.First == Damage.Last) return QString::number(Damage.First);
-    return QStringLiteral("%1-%2").arg(Damage.First).arg(Damage.Last);
-}
-
 // File names the system could not decode appear with their bytes escaped.
 void PrintLine(const QString& Line)
 {

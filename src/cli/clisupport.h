@@ -30,9 +30,6 @@ std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const T
 // "WIL", "WIS", "WZL" or "DATA".
 QString FormatName(const TWMImages& Library);
 
-// The numbers a damage report concerns: "7", "200-299", or "index" when it names none.
-QString ImageNumbers(const TIndexDamage& Damage);
-
 // Names in the text with bytes the system could not decode are printed with those bytes escaped.
 void PrintLine(const QString& Line);      // stdout
 void PrintError(const QString& Message);  // stderr, "velka-tool: " in front

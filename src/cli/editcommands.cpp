@@ -1,4 +1,5 @@
 // create, delete, offset and password: single edits of a library.
+#include "batch/decodedimage.h"
 #include "batch/deleterange.h"
 #include "batch/libraryrepair.h"
 #include "batch/passwordtext.h"
@@ -176,7 +177,7 @@ int RunRepair(const QStringList& Words, const TGlobalOptions& Options)
     for (const TIndexDamage& Fixed : Result.Fixed) PrintLine(QStringLiteral("index: fixed: ") + Fixed.What);
     int64_t Dropped = 0;
     for (const TIndexDamage& Run : Result.Dropped) {
-        PrintLine(ImageNumbers(Run) + QStringLiteral(": dropped: ") + Run.What);
+        PrintLine(DamagedNumbers(Run) + QStringLiteral(": dropped: ") + Run.What);
         Dropped += int64_t(Run.Last) - Run.First + 1;
     }
     PrintLine(QStringLiteral("repaired %1: %2 images dropped; the library has %3 images")

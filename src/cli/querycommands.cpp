@@ -103,12 +103,13 @@ int RunVerify(const QStringList& Words, const TGlobalOptions& Options)
     // Image numbers the index cannot lead to read as empty, so decoding alone would pass them.
     int64_t Damaged = 0;
     for (const TIndexDamage& Damage : Library->IndexDamage) {
-        PrintLine(ImageNumbers(Damage) + QStringLiteral(": damaged: ") + Damage.What);
+        PrintLine(DamagedNumbers(Damage) + QStringLiteral(": damaged: ") + Damage.What);
         if (Damage.HasImages()) Damaged += int64_t(Damage.Last) - Damage.First + 1;
     }
     TProgressLine Progress(Options, QStringLiteral("verifying"));
     const TProgressCallback Report = Progress.Callback();
     for (int32_t N = 0; N < Library->ImageCount; ++N) {
+        if (Library->DamageOf(N)) continue;  // reported above
         const TListedImage Image = DescribeImage(*Library, N);
         if (!Image.Damage.isEmpty()) {
             ++Damaged;

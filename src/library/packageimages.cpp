@@ -145,7 +145,7 @@ void TWMPackageImages::Initialize()
         if (ImageCount > 0)
             ReadIndex();
         NoteStoredLayout(FileSize, StoredCount);
-        GuardDamagedIndex();
+        SettleIndexDamage();
     } catch (...) {
         Finalize();
         throw;

@@ -94,6 +94,7 @@ void TWILImages::Initialize()
         ReadPalette();
     ReadIndexFile(IndexName);
     NoteIndexDamageOf(IndexName);
+    SettleIndexDamage();
 }
 
 void TWILImages::NoteIndexDamageOf(const QString& IndexName)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace velka {
 
@@ -278,10 +279,24 @@ void TWMImages::NoteMissingPositions(int64_t Held, const QString& What)
         NoteIndexDamage(static_cast<int32_t>(std::max<int64_t>(Held, 0)), ImageCount - 1, What);
 }
 
-void TWMImages::GuardDamagedIndex()
+void TWMImages::SettleIndexDamage()
 {
-    if (!IndexDamage.empty() && !RepairingIndex)
+    std::sort(IndexDamage.begin(), IndexDamage.end(), [](const TIndexDamage& A, const TIndexDamage& B) {
+        return std::tie(A.First, A.Last) < std::tie(B.First, B.Last);
+    });
+    if (!IndexDamage.empty() && Editable && !RepairingIndex)
         RefuseEdits(QStringLiteral("its index is damaged, and only a repair may rewrite it"));
+}
+
+const TIndexDamage* TWMImages::DamageOf(int32_t Number) const
+{
+    // The runs of numbers do not overlap: only the last one starting at or before Number can hold it.
+    const auto After = std::upper_bound(IndexDamage.begin(), IndexDamage.end(), Number,
+                                        [](int32_t Value, const TIndexDamage& Damage) { return Value < Damage.First; });
+    if (After == IndexDamage.begin())
+        return nullptr;
+    const TIndexDamage& Candidate = *std::prev(After);
+    return Candidate.HasImages() && Number <= Candidate.Last ? &Candidate : nullptr;
 }
 
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName)

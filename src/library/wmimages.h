@@ -88,9 +88,10 @@ public:
     // image was damaged: its pixels did not fit the file or did not inflate, so the graphic it
     // gave is blank or partial. Verify, export and the converter report such images.
     bool LastDecodeDamaged = false;
-    // What Initialize found wrong with the index; empty for a sound one. A library with a
-    // damaged index refuses edits (their save would write the damage back as the new index),
-    // unless RepairingIndex was set before Initialize: a repair rewrites it on purpose.
+    // What Initialize found wrong with the index, ordered by image number; empty for a sound one.
+    // A library with a damaged index refuses edits (their save would write the damage back as
+    // the new index), unless RepairingIndex was set before Initialize: a repair rewrites it on
+    // purpose.
     std::vector<TIndexDamage> IndexDamage;
     bool RepairingIndex = false;
 
@@ -150,6 +151,8 @@ public:
 
     // The position of image Index, or 0 when Index lies past the end of IndexList.
     int32_t PositionOf(int32_t Index) const;
+    // The index damage that leaves image Number unreadable, or nullptr.
+    const TIndexDamage* DamageOf(int32_t Number) const;
 
 protected:
     // Allocates ImageCache with ImageCount zeroed entries (ImageCount must be sane already).
@@ -164,8 +167,9 @@ protected:
     void NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside, const QString& Past);
     // Image numbers ImageCount announces beyond the positions the index holds: Held..ImageCount-1.
     void NoteMissingPositions(int64_t Held, const QString& What);
-    // Ends an Initialize: a damaged index makes the library refuse edits (unless repairing).
-    void GuardDamagedIndex();
+    // Ends an Initialize: orders IndexDamage by image number, and a damaged index makes a library
+    // that would take edits refuse them (unless repairing).
+    void SettleIndexDamage();
 
 private:
     TTickSource Tick_;

@@ -178,7 +178,7 @@ void TWZLImages::Initialize()
                             QStringLiteral("the index points into the data file's header"),
                             QStringLiteral("the index points past the end of the data file"));
     AllocateCache();
-    GuardDamagedIndex();
+    SettleIndexDamage();
 }
 
 void TWZLImages::NoteMissingIndex(const QString& Why)

@@ -79,6 +79,17 @@ TEST_F(DamageTest, AWzlCutShortIsDamagedUntilRepaired)
     EXPECT_EQ(Verify.Out, QStringLiteral("20-29: damaged: the index points past the end of the data file\n"
                                          "30 images checked, 10 damaged\n"));
     ExpectEditsRefused(Wzl, Temp.File(QStringLiteral("cut.wzx")));
+    // Reading it works, and says which images could not be read.
+    const TRun Export = RunTool({QStringLiteral("export"), Wzl, Temp.File(QStringLiteral("x"))});
+    EXPECT_EQ(Export.Exit, 1);
+    EXPECT_TRUE(Export.Err.contains(QStringLiteral("image 29 ("))) << Export.Err.toStdString();
+    EXPECT_TRUE(Export.Out.contains(QStringLiteral("exported 20 of 30 images"))) << Export.Out.toStdString();
+    const TRun Convert = RunTool({QStringLiteral("convert"), Wzl, Temp.File(QStringLiteral("cut.data"))});
+    EXPECT_EQ(Convert.Exit, 1);
+    EXPECT_TRUE(Convert.Err.contains(QStringLiteral("image 20: the index points past the end"))) << Convert.Err.toStdString();
+    const TRun List = RunTool({QStringLiteral("list"), Wzl});
+    EXPECT_EQ(List.Exit, 1);
+    EXPECT_TRUE(List.Out.endsWith(QStringLiteral("29\t0\t0\t0\t0\t0\tdamaged\n"))) << List.Out.toStdString();
 
     const TRun Repair = RunTool({QStringLiteral("repair"), Wzl});
     EXPECT_EQ(Repair.Exit, 0) << Repair.Err.toStdString();

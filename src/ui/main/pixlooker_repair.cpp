@@ -2,6 +2,7 @@
 // keeps every image that can still be read and writes the index anew.
 #include "ui/main/pixlooker.h"
 
+#include "batch/decodedimage.h"
 #include "batch/libraryrepair.h"
 #include "library/wmimages.h"
 #include "ui/main/messagebox.h"
@@ -14,11 +15,6 @@ namespace {
 
 // Dropped runs listed by number in the message; the rest are counted only.
 constexpr int ListedRuns = 10;
-
-QString Numbers(const TIndexDamage& Run)
-{
-    return Run.First == Run.Last ? QString::number(Run.First) : QStringLiteral("%1-%2").arg(Run.First).arg(Run.Last);
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ void TuPixlooker::BtnRepairClick()
             QStringList Lines;
             for (const TIndexDamage& Run : Result.Dropped) {
                 Dropped += int64_t(Run.Last) - Run.First + 1;
-                if (Lines.size() < ListedRuns) Lines.append(Numbers(Run) + QStringLiteral(": ") + Run.What);
+                if (Lines.size() < ListedRuns) Lines.append(DamagedNumbers(Run) + QStringLiteral(": ") + Run.What);
             }
             ShowMessage(this, tr("索引修复成功，丢弃 %1 张图片 ！！！").arg(Dropped) +
                                   (Lines.isEmpty() ? QString() : QLatin1Char('\n') + Lines.join(QLatin1Char('\n'))));
