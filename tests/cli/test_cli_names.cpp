@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace velka;
@@ -78,6 +79,38 @@ TEST_F(NamesTest, LibrariesNamedInGbkConvertOpenAndExport)
     EXPECT_TRUE(RawExists(Raw(Zhong + "/pictures/00002.BMP")));
     EXPECT_TRUE(RawExists(Raw(Zhong + "/pictures/Placements/00002.txt")));
     EXPECT_FALSE(QDir(Temp.File(QStringLiteral("\uFFFD\uFFFD"))).exists()) << "no folder under a mangled name";
+}
+
+// Whether process Process holds File open (its file descriptors name it by its bytes).
+bool HoldsOpen(pid_t Process, const QByteArray& File)
+{
+    const QString Folder = QStringLiteral("/proc/%1/fd").arg(Process);
+    for (const TFolderEntry& Entry : ListFolder(Folder)) {
+        const QByteArray Link = QFile::encodeName(Folder + u'/' + Entry.Name);
+        char Target[4096];
+        const ssize_t Length = ::readlink(Link.constData(), Target, sizeof Target);
+        if (Length > 0 && QByteArray(Target, Length) == File) return true;
+    }
+    return false;
+}
+
+TEST_F(NamesTest, TheEditorOpensALibraryNamedInGbkFromItsCommandLine)
+{
+    SmallLibrary(QStringLiteral("plain.wzl"));
+    MoveTo(Temp.File(QStringLiteral("plain.wzl")), ZhongWen + ".wzl");
+    MoveTo(Temp.File(QStringLiteral("plain.wzx")), ZhongWen + ".wzx");
+    QByteArray Editor(VELKA_EDITOR_PATH), Library = Raw(ZhongWen + ".wzl");
+    char* Argv[] = {Editor.data(), Library.data(), nullptr};
+    pid_t Child = 0;
+    ASSERT_EQ(posix_spawn(&Child, Editor.constData(), nullptr, nullptr, Argv, environ), 0);
+    bool Opened = false;
+    for (int Wait = 0; Wait < 100 && !Opened; ++Wait) {
+        usleep(50000);
+        Opened = HoldsOpen(Child, Library);
+    }
+    ::kill(Child, SIGKILL);
+    waitpid(Child, nullptr, 0);
+    EXPECT_TRUE(Opened) << "the editor never opened " << Library.toStdString();
 }
 
 TEST_F(NamesTest, MessagesNameSuchFilesByTheirBytes)
