@@ -212,6 +212,12 @@ int64_t FileSizeOf(const QString& Path)
     return StatPath(Path, Info) && S_ISREG(Info.st_mode) ? int64_t(Info.st_size) : -1;
 }
 
+bool SameFile(const QString& A, const QString& B)
+{
+    struct stat InfoA {}, InfoB {};
+    return StatPath(A, InfoA) && StatPath(B, InfoB) && InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
+}
+
 std::vector<TFolderEntry> ListFolder(const QString& Folder)
 {
     std::vector<TFolderEntry> Entries;

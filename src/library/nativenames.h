@@ -32,6 +32,8 @@ bool FolderExists(const QString& Path);  // a folder (or a link to one)
 bool PathExists(const QString& Path);    // anything, a dangling link included
 // Size of a regular file; -1 when there is none.
 int64_t FileSizeOf(const QString& Path);
+// Both paths name the same existing file (through links, relative paths or other spellings).
+bool SameFile(const QString& A, const QString& B);
 
 struct TFolderEntry {
     QString Name;  // without the folder

@@ -101,6 +101,8 @@ TEST_F(NativeFiles, GbkNamesAreFoundListedOpenedRenamedAndRemoved)
     EXPECT_TRUE(FileExists(Picture));
     EXPECT_TRUE(FolderExists(PathOf(GbkWord)));
     EXPECT_EQ(FileSizeOf(Picture), 7);
+    EXPECT_TRUE(SameFile(Picture, PathOf(GbkWord + "/../" + GbkWord + ".bmp")));
+    EXPECT_FALSE(SameFile(Picture, PathOf(GbkWord)));
     {
         TFileStream Stream(Picture, TFileStream::Mode::ReadShared);
         QByteArray Read(7, '\0');

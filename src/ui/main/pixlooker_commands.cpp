@@ -6,6 +6,7 @@
 #include "batch/inttext.h"
 #include "batch/librarypicture.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/packageimages.h"
 #include "library/picturefile.h"
 #include "library/wmimages.h"
@@ -246,10 +247,8 @@ void TuPixlooker::ReopenIfReplaced(const QStringList& Written)
 {
     if (!Images) return;
     const QString Path = Images->FileName;
-    const QString Open = QFileInfo(Path).canonicalFilePath();
-    if (Open.isEmpty()) return;
     for (const QString& Target : Written) {
-        if (QFileInfo(Target).canonicalFilePath() == Open) {
+        if (SameFile(Target, Path)) {
             OpenLibrary(Path);
             return;
         }
