@@ -132,10 +132,6 @@
         <translation>索引位置 %1 超出文件</translation>
     </message>
     <message>
-        <source>image count %1 impossible for the file size</source>
-        <translation>图片数 %1 与文件大小不符</translation>
-    </message>
-    <message>
         <source>it was opened without its image password</source>
         <translation>打开时没有输入图片密码</translation>
     </message>
@@ -406,6 +402,66 @@
     <message>
         <source>it is open for reading only</source>
         <translation>它以只读方式打开</translation>
+    </message>
+    <message>
+        <source>an index of %1 positions</source>
+        <translation>索引有 %1 个位置</translation>
+    </message>
+    <message>
+        <source>the header announces %1 images, more than the file can hold; the %2 positions its index holds were read</source>
+        <translation>文件头声明有 %1 张图片，超出文件所能容纳的数量；已读取索引中保存的 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index points into the file header</source>
+        <translation>索引指向文件头内部</translation>
+    </message>
+    <message>
+        <source>the index points past the end of the file</source>
+        <translation>索引指向文件末尾之后</translation>
+    </message>
+    <message>
+        <source>the header announces %1 images but the index holds positions for only %2</source>
+        <translation>文件头声明有 %1 张图片，但索引只保存了 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index points past the end of the data file</source>
+        <translation>索引指向数据文件末尾之后</translation>
+    </message>
+    <message>
+        <source>the index holds positions for only %1 of the %2 images</source>
+        <translation>索引只保存了 %2 张图片中 %1 张的位置</translation>
+    </message>
+    <message>
+        <source>the index file is missing</source>
+        <translation>缺少索引文件</translation>
+    </message>
+    <message>
+        <source>its index is damaged, and only a repair may rewrite it</source>
+        <translation>其索引已损坏，只有修复才能重写索引</translation>
+    </message>
+    <message>
+        <source>the index points into the data file&apos;s header</source>
+        <translation>索引指向数据文件的文件头内部</translation>
+    </message>
+    <message>
+        <source>the index file is shorter than its header</source>
+        <translation>索引文件比其文件头还短</translation>
+    </message>
+    <message>
+        <source>the index file announces %1 images; the %2 positions it holds were read</source>
+        <translation>索引文件声明有 %1 张图片；已读取其中保存的 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index file holds positions for only %1 of its %2 images</source>
+        <translation>索引文件只保存了其 %2 张图片中 %1 张的位置</translation>
+    </message>
+    <message>
+        <source>the index file cannot be read: %1</source>
+        <translation>无法读取索引文件：%1</translation>
+    </message>
+    <message>
+        <source>The zlib data inflates to far more than the room for it</source>
+        <translation>zlib 数据解压后远远超出所需的大小</translation>
     </message>
 </context>
 </TS>

@@ -660,5 +660,25 @@ use Add to a range with a negative X or Y.</translation>
         <source>新建文件失败 ！！！</source>
         <translation>Creating the library failed!</translation>
     </message>
+    <message>
+        <source>修复索引</source>
+        <translation>Repair Index</translation>
+    </message>
+    <message>
+        <source>索引已损坏，只读打开：可浏览和导出，“修复索引”后才能编辑</source>
+        <translation>Index damaged, opened read-only: browse and export; edits after Repair Index</translation>
+    </message>
+    <message>
+        <source>修复索引会保留所有还能读出的图片（编号不变），丢弃其余图片并重写索引。是否修复？</source>
+        <translation>Repairing the index keeps every image that can still be read (under its number), drops the others and writes the index anew. Repair it?</translation>
+    </message>
+    <message>
+        <source>索引修复失败，文件未改动 ！！！</source>
+        <translation>Repairing the index failed. The file was not changed!</translation>
+    </message>
+    <message>
+        <source>索引修复成功，丢弃 %1 张图片 ！！！</source>
+        <translation>Index repaired, %1 images dropped!</translation>
+    </message>
 </context>
 </TS>

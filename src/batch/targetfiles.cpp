@@ -6,9 +6,6 @@
 #include "library/sidefiles.h"
 #include "library/wmimages.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace velka {
 
 namespace {
@@ -29,8 +26,8 @@ TTargetFiles::TTargetFiles(const QString& Target)
 TTargetFiles::~TTargetFiles()
 {
     if (Committed_) return;
-    QFile::remove(Partial_);
-    for (const QString& Extension : IndexExtensions) QFile::remove(ChangeFileExt(Partial_, Extension));
+    platform::RemoveFile(Partial_);
+    for (const QString& Extension : IndexExtensions) platform::RemoveFile(ChangeFileExt(Partial_, Extension));
 }
 
 void TTargetFiles::Commit()
@@ -38,13 +35,13 @@ void TTargetFiles::Commit()
     TLibraryCommit Files(Target_);
     for (const QString& Extension : IndexExtensions) {
         const QString PartialIndex = ChangeFileExt(Partial_, Extension);
-        if (!QFileInfo::exists(PartialIndex)) continue;
+        if (!platform::PathExists(PartialIndex)) continue;
         // A stale index of the old target under another letter case would shadow the new one; an
         // index that belongs to another library (named like the target but for case) stays.
         const QString NewIndex = ChangeFileExt(Target_, Extension);
         const QString Stale = CompanionFileName(Target_, Extension);
-        if (Stale.compare(NewIndex, Qt::CaseSensitive) != 0 && QFileInfo::exists(Stale) &&
-            !(platform::FileIdentity(Stale) == platform::FileIdentity(NewIndex)))
+        if (Stale.compare(NewIndex, Qt::CaseSensitive) != 0 && platform::PathExists(Stale) &&
+            !platform::SameFile(Stale, NewIndex))
             Files.Remove(Stale);
         Files.RenameOver(PartialIndex, NewIndex);
     }

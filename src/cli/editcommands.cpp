@@ -1,11 +1,12 @@
 // create, delete, offset and password: single edits of a library.
+#include "batch/decodedimage.h"
 #include "batch/deleterange.h"
+#include "batch/libraryrepair.h"
 #include "batch/passwordtext.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
 #include "library/packageimages.h"
-
-#include <QFileInfo>
+#include "library/platformfiles.h"
 
 #include <cstdint>
 
@@ -79,7 +80,7 @@ int RunCreate(const QStringList& Words, const TGlobalOptions&)
     const QString Extension = UpperExtension(FileName);
     if (Extension != QStringLiteral(".WZL") && Extension != QStringLiteral(".DATA"))
         throw TFailure(FileName + QStringLiteral(": only .wzl and .data libraries can be created"));
-    if (QFileInfo::exists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
+    if (platform::PathExists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
     if (!CreateImageLibrary(FileName)) throw TFailure(FileName + QStringLiteral(": cannot create the library"));
     PrintLine(QStringLiteral("created ") + FileName);
     return 0;
@@ -159,6 +160,33 @@ int RunPassword(const QStringList& Words, const TGlobalOptions& Options)
     CheckPassword(Password);
     Library->SetPassword(Password);
     PrintLine(Password.isEmpty() ? QStringLiteral("password removed") : QStringLiteral("password set"));
+    return 0;
+}
+
+int RunRepair(const QStringList& Words, const TGlobalOptions& Options)
+{
+    const TCommandArgs Args(Words, {});
+    Args.ExpectPositionals(1, 1);
+    const QString FileName = Args.Positionals()[0];
+    std::unique_ptr<TWMImages> Library = OpenLibraryForRepair(FileName, Options);
+    TProgressLine Progress(Options, QStringLiteral("checking"));
+    const TRepairResult Result = RepairLibrary(*Library, Progress.Callback());
+    if (Result.Status == TRepairResult::TStatus::Failed)
+        throw TFailure(FileName + QStringLiteral(": not repaired: ") + Result.Error);
+    if (Result.Status == TRepairResult::TStatus::Sound) {
+        PrintLine(FileName + QStringLiteral(": nothing to repair"));
+        return 0;
+    }
+    for (const TIndexDamage& Fixed : Result.Fixed) PrintLine(QStringLiteral("index: fixed: ") + Fixed.What);
+    int64_t Dropped = 0;
+    for (const TIndexDamage& Run : Result.Dropped) {
+        PrintLine(DamagedNumbers(Run) + QStringLiteral(": dropped: ") + Run.What);
+        Dropped += int64_t(Run.Last) - Run.First + 1;
+    }
+    PrintLine(QStringLiteral("repaired %1: %2 images dropped; the library has %3 images")
+                  .arg(FileName)
+                  .arg(Dropped)
+                  .arg(Result.Images));
     return 0;
 }
 

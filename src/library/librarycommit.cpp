@@ -3,13 +3,11 @@
 #include "library/coretext.h"
 #include "library/errors.h"
 #include "library/librarylock.h"
+#include "library/nativenames.h"
 #include "library/platformfiles.h"
 #include "library/sidefiles.h"
 #include "library/tempfiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <zlib.h>
 
@@ -26,13 +24,15 @@ using TKind = TStep::TKind;
 // (file names percent-encoded, relative to the library's folder), and a checksum line.
 constexpr char RecordMagic[] = "velka journal 1";
 
-QString FolderOf(const QString& File) { return QFileInfo(File).absolutePath(); }
-
-QByteArray NameWord(const QString& File) { return QFile::encodeName(QFileInfo(File).fileName()).toPercentEncoding(); }
-
-QString FileFromWord(const QDir& Folder, const QByteArray& Word)
+// The name's bytes as the system stores them, so that any name comes back from the record.
+QByteArray NameWord(const QString& File)
 {
-    return Folder.filePath(QFile::decodeName(QByteArray::fromPercentEncoding(Word)));
+    return EncodeFileName(FileNameOfPath(File)).toPercentEncoding();
+}
+
+QString FileFromWord(const QString& Folder, const QByteArray& Word)
+{
+    return Folder + u'/' + DecodeFileName(QByteArray::fromPercentEncoding(Word));
 }
 
 QByteArray Checksum(const QByteArray& Text)
@@ -60,7 +60,7 @@ QByteArray RecordText(bool Committing, const std::vector<TStep>& Steps)
 }
 
 // False for anything but a complete record.
-bool ParseRecord(const QByteArray& Text, const QDir& Folder, bool& Committing, std::vector<TStep>& Steps)
+bool ParseRecord(const QByteArray& Text, const QString& Folder, bool& Committing, std::vector<TStep>& Steps)
 {
     const qsizetype EndLine = Text.lastIndexOf("end ", Text.size() - 2);
     if (EndLine < 0 || !Text.endsWith('\n') || Text.mid(EndLine + 4).trimmed() != Checksum(Text.left(EndLine)))
@@ -105,14 +105,14 @@ std::unique_ptr<TFileStream> OpenForUpdate(const QString& File)
 void CarryOut(const std::vector<TStep>& Steps, const QString& Folder)
 {
     for (const TStep& Step : Steps) {
-        if (Step.Kind != TKind::Rename || !QFileInfo::exists(Step.File)) continue;  // gone: renamed before
+        if (Step.Kind != TKind::Rename || !platform::PathExists(Step.File)) continue;  // gone: renamed before
         TReplacementFile::RunFailureHook("rename");
         QString Error;
         if (!platform::ReplaceFile(Step.File, Step.Target, Error))
             throw EStreamError(TCoreText::tr("Cannot replace %1. %2").arg(Step.Target, Error));
     }
     for (const TStep& Step : Steps)
-        if (Step.Kind == TKind::Remove) QFile::remove(Step.File);
+        if (Step.Kind == TKind::Remove) platform::RemoveFile(Step.File);
     std::map<QString, std::unique_ptr<TFileStream>> Patched;
     for (const TStep& Step : Steps) {
         if (Step.Kind != TKind::Patch) continue;
@@ -129,7 +129,7 @@ void CarryOut(const std::vector<TStep>& Steps, const QString& Folder)
 void Undo(const std::vector<TStep>& Steps)
 {
     for (const TStep& Step : Steps) {
-        if (Step.Kind != TKind::Length || !QFileInfo::exists(Step.File)) continue;
+        if (Step.Kind != TKind::Length || !platform::PathExists(Step.File)) continue;
         std::unique_ptr<TFileStream> File = OpenForUpdate(Step.File);
         if (File->Size() <= Step.Offset) continue;
         File->Truncate(Step.Offset);
@@ -139,15 +139,21 @@ void Undo(const std::vector<TStep>& Steps)
 
 void RemoveRecord(const QString& DataFile)
 {
-    QFile::remove(JournalFileName(DataFile));
-    platform::SyncFolder(FolderOf(DataFile));
+    platform::RemoveFile(JournalFileName(DataFile));
+    platform::SyncFolder(FolderOfPath(DataFile));
 }
 
 bool ReadRecord(const QString& DataFile, bool& Committing, std::vector<TStep>& Steps)
 {
-    QFile Record(JournalFileName(DataFile));
-    if (!Record.open(QIODevice::ReadOnly)) return false;
-    return ParseRecord(Record.readAll(), QDir(FolderOf(DataFile)), Committing, Steps);
+    QByteArray Text;
+    try {
+        TFileStream Record(JournalFileName(DataFile), TFileStream::Mode::ReadShared);
+        Text.resize(qsizetype(Record.Size()));
+        Record.ReadBuffer(Text.data(), size_t(Text.size()));
+    } catch (const EVelkaError&) {
+        return false;  // gone, or not readable whole: no record in force
+    }
+    return ParseRecord(Text, FolderOfPath(DataFile), Committing, Steps);
 }
 
 }  // namespace
@@ -240,7 +246,7 @@ void TLibraryCommit::PushToDisk()
 {
     for (const std::unique_ptr<TReplacementFile>& File : Replacements_) File->Finish();
     for (const TStep& Step : Steps_)
-        if (Step.Kind == TKind::Length && QFileInfo::exists(Step.File)) OpenForUpdate(Step.File)->Flush();
+        if (Step.Kind == TKind::Length && platform::PathExists(Step.File)) OpenForUpdate(Step.File)->Flush();
 }
 
 void TLibraryCommit::Commit()
@@ -252,12 +258,12 @@ void TLibraryCommit::Commit()
     try {
         PushToDisk();
         if (!NeedsRecord(Changes)) {
-            CarryOut(Changes, FolderOf(DataFile_));
+            CarryOut(Changes, FolderOfPath(DataFile_));
         } else {
             WriteRecord(true, Changes);
             Decided_ = true;
             for (const std::unique_ptr<TReplacementFile>& File : Replacements_) File->HandOver();
-            CarryOut(Changes, FolderOf(DataFile_));
+            CarryOut(Changes, FolderOfPath(DataFile_));
             RemoveRecord(DataFile_);
         }
     } catch (...) {
@@ -305,15 +311,15 @@ void TLibraryCommit::WriteRecord(bool Committing, const std::vector<TStep>& Step
         File.WriteBuffer(Text.constData(), size_t(Text.size()));
         File.Flush();
     } catch (...) {
-        QFile::remove(Temporary);
+        platform::RemoveFile(Temporary);
         throw;
     }
     QString Error;
     if (!platform::ReplaceFile(Temporary, Record, Error)) {
-        QFile::remove(Temporary);
+        platform::RemoveFile(Temporary);
         throw EStreamError(TCoreText::tr("Cannot write %1. %2").arg(Record, Error));
     }
-    platform::SyncFolder(FolderOf(DataFile_));
+    platform::SyncFolder(FolderOfPath(DataFile_));
 }
 
 void TLibraryCommit::CommitLocked(const QString& DataFile, const std::function<void(TLibraryCommit&)>& Stage)
@@ -328,14 +334,14 @@ void TLibraryCommit::CommitLocked(const QString& DataFile, const std::function<v
 void TLibraryCommit::Recover(const QString& DataFile)
 {
     const QString Record = JournalFileName(DataFile);
-    if (!QFileInfo::exists(Record) || IsLiveSideFile(Record)) return;
+    if (!platform::PathExists(Record) || IsLiveSideFile(Record)) return;
     bool Committing = false;
     std::vector<TStep> Steps;
     // A record that does not read back whole was never put in force (it is renamed into place
     // complete); nothing was done under it.
     if (ReadRecord(DataFile, Committing, Steps)) {
         if (Committing)
-            CarryOut(Steps, FolderOf(DataFile));
+            CarryOut(Steps, FolderOfPath(DataFile));
         else
             Undo(Steps);
     }
@@ -350,7 +356,7 @@ void TLibraryCommit::Settle(const QString& DataFile)
 
 bool TLibraryCommit::InProgress(const QString& DataFile)
 {
-    if (!QFileInfo::exists(JournalFileName(DataFile))) return false;
+    if (!platform::PathExists(JournalFileName(DataFile))) return false;
     bool Committing = false;
     std::vector<TStep> Steps;
     return ReadRecord(DataFile, Committing, Steps) && Committing;

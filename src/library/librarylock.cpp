@@ -30,6 +30,7 @@ TRegistry& Registry()
     return Instance;
 }
 
+// A key within this process only (the lock file itself is named after the data file as given).
 QString KeyOf(const QString& DataFile) { return QDir::cleanPath(QFileInfo(DataFile).absoluteFilePath()); }
 
 }  // namespace
@@ -74,7 +75,7 @@ std::shared_ptr<TLibraryLock> TLibraryLock::TryAcquire(const QString& DataFile, 
             }
             if (Found == Shared.Locks.end() || Attempt == 100) {
                 std::unique_ptr<platform::TNativeLock> Native =
-                    platform::TNativeLock::TryAcquire(LockFileName(Key), Holder, Error);
+                    platform::TNativeLock::TryAcquire(LockFileName(DataFile), Holder, Error);
                 if (!Native) return nullptr;
                 std::shared_ptr<TLibraryLock> Lock(new TLibraryLock(Key, std::move(Native)));
                 Shared.Locks[Key] = Lock;
@@ -99,7 +100,8 @@ std::shared_ptr<TLibraryLock> TLibraryLock::Acquire(const QString& DataFile)
     QString Error;
     std::shared_ptr<TLibraryLock> Lock = TryAcquire(DataFile, Holder, Error);
     if (Lock) return Lock;
-    if (Holder < 0) throw EFOpenError(TCoreText::tr("Cannot create the lock file %1. %2").arg(LockFileName(DataFile), Error));
+    if (Holder < 0)
+        throw EFOpenError(TCoreText::tr("Cannot create the lock file %1. %2").arg(LockFileName(DataFile), Error));
     throw ELockedError(LockedMessage(DataFile, Holder));
 }
 

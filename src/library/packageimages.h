@@ -93,6 +93,9 @@ private:
     void PatchEntryHeader(int32_t Position, const DataEntryHeader& Entry);
     void StageImageOffset(const TOffsetChange& Change) override;
     void CheckPlausibleHeader(int64_t FileSize) const;
+    // Positions the index could hold: from IndexOffset to the end of the file.
+    int64_t HeldPositions(int64_t FileSize) const;
+    void TrustOnlyPlausibleCount(int64_t FileSize);
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;
     void NoteStoredLayout(int64_t FileSize, int32_t StoredCount);

@@ -2,9 +2,7 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "library/nativenames.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/file.h>
@@ -21,6 +20,9 @@
 #include <unistd.h>
 #else
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -30,15 +32,36 @@
 
 namespace velka::platform {
 
+namespace {
+
+EVelkaError NoConverter(const char* From, const char* To)
+{
+    return EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+}
+
+}  // namespace
+
 #ifdef Q_OS_UNIX
 
 namespace {
 
 QString SystemMessage(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
 
-QByteArray NativeName(const QString& Name) { return QFile::encodeName(Name); }
+QByteArray NativeName(const QString& Name) { return EncodeFileName(Name); }
 
 TFileIdentity IdentityOf(const struct stat& Info) { return {uint64_t(Info.st_dev), uint64_t(Info.st_ino)}; }
+
+bool StatName(const QString& Name, struct stat& Info)
+{
+    return !Name.isEmpty() && ::stat(NativeName(Name).constData(), &Info) == 0;
+}
+
+bool IsFolderEntry(const QString& Folder, const dirent& Entry)
+{
+    if (Entry.d_type == DT_DIR) return true;
+    if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN) return false;
+    return FolderExists(Folder + u'/' + DecodeFileName(QByteArray(Entry.d_name)));
+}
 
 // The process a lock file names. Its holder writes the number right after taking the lock, so a
 // file still empty is read again for a moment.
@@ -162,6 +185,69 @@ TFileIdentity FileIdentity(const QString& Name)
     return ::stat(NativeName(Name).constData(), &Info) == 0 ? IdentityOf(Info) : TFileIdentity{};
 }
 
+bool FileExists(const QString& Path)
+{
+    struct stat Info {};
+    return StatName(Path, Info) && S_ISREG(Info.st_mode);
+}
+
+bool FolderExists(const QString& Path)
+{
+    struct stat Info {};
+    return StatName(Path, Info) && S_ISDIR(Info.st_mode);
+}
+
+bool PathExists(const QString& Path)
+{
+    struct stat Info {};
+    return !Path.isEmpty() && ::lstat(NativeName(Path).constData(), &Info) == 0;
+}
+
+int64_t FileSizeOf(const QString& Path)
+{
+    struct stat Info {};
+    return StatName(Path, Info) && S_ISREG(Info.st_mode) ? int64_t(Info.st_size) : -1;
+}
+
+bool SameFile(const QString& A, const QString& B)
+{
+    struct stat InfoA {}, InfoB {};
+    return StatName(A, InfoA) && StatName(B, InfoB) && IdentityOf(InfoA) == IdentityOf(InfoB);
+}
+
+bool CanWrite(const QString& Path) { return ::access(NativeName(Path).constData(), W_OK) == 0; }
+
+std::vector<TFolderEntry> ListFolder(const QString& Folder)
+{
+    std::vector<TFolderEntry> Entries;
+    DIR* Handle = ::opendir(NativeName(Folder).constData());
+    if (!Handle) return Entries;
+    while (const dirent* Entry = ::readdir(Handle)) {
+        if (std::strcmp(Entry->d_name, ".") == 0 || std::strcmp(Entry->d_name, "..") == 0) continue;
+        Entries.push_back({DecodeFileName(QByteArray(Entry->d_name)), IsFolderEntry(Folder, *Entry)});
+    }
+    ::closedir(Handle);
+    return Entries;
+}
+
+bool MakeFolderPath(const QString& Folder)
+{
+    if (Folder.isEmpty()) return false;
+    // Every ancestor in turn (the text up to each '/'), then the folder; existing ones stay.
+    for (qsizetype Slash = Folder.indexOf(u'/', 1); Slash > 0; Slash = Folder.indexOf(u'/', Slash + 1))
+        ::mkdir(NativeName(Folder.left(Slash)).constData(), 0777);
+    ::mkdir(NativeName(Folder).constData(), 0777);
+    return FolderExists(Folder);
+}
+
+bool RemoveFile(const QString& Path) { return ::unlink(NativeName(Path).constData()) == 0 || errno == ENOENT; }
+
+void CopyPermissions(const QString& From, const QString& To)
+{
+    struct stat Info {};
+    if (StatName(From, Info)) ::chmod(NativeName(To).constData(), Info.st_mode & 07777);
+}
+
 bool ReplaceFile(const QString& From, const QString& To, QString& Error)
 {
     if (::rename(NativeName(From).constData(), NativeName(To).constData()) == 0)
@@ -265,7 +351,7 @@ std::string ConvertText(std::string_view Text, const char* To, const char* From,
     // One descriptor per call: an iconv descriptor may not be shared between threads.
     const iconv_t Handle = iconv_open(To, From);
     if (Handle == reinterpret_cast<iconv_t>(-1))
-        throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+        throw NoConverter(From, To);
     std::string Output;
     char Buffer[256];
     char* In = const_cast<char*>(Text.data());
@@ -399,6 +485,47 @@ TFileIdentity FileIdentity(const QString& Name)
     return Info.exists() ? IdentityOf(Info.size(), Info.lastModified()) : TFileIdentity{};
 }
 
+bool FileExists(const QString& Path) { return !Path.isEmpty() && QFileInfo(Path).isFile(); }
+
+bool FolderExists(const QString& Path) { return !Path.isEmpty() && QFileInfo(Path).isDir(); }
+
+bool PathExists(const QString& Path)
+{
+    return !Path.isEmpty() && (QFileInfo::exists(Path) || QFileInfo(Path).isSymLink());
+}
+
+int64_t FileSizeOf(const QString& Path)
+{
+    const QFileInfo Info(Path);
+    return Info.isFile() ? Info.size() : -1;
+}
+
+bool SameFile(const QString& A, const QString& B)
+{
+    const QString Canonical = QFileInfo(A).canonicalFilePath();
+    return !Canonical.isEmpty() && Canonical == QFileInfo(B).canonicalFilePath();
+}
+
+bool CanWrite(const QString& Path) { return QFileInfo(Path).isWritable(); }
+
+std::vector<TFolderEntry> ListFolder(const QString& Folder)
+{
+    std::vector<TFolderEntry> Entries;
+    const QDir::Filters Every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& Entry : QDir(Folder).entryInfoList(Every, QDir::Unsorted))
+        Entries.push_back({Entry.fileName(), Entry.isDir()});
+    return Entries;
+}
+
+bool MakeFolderPath(const QString& Folder) { return !Folder.isEmpty() && QDir().mkpath(Folder); }
+
+bool RemoveFile(const QString& Path) { return QFile::remove(Path) || !PathExists(Path); }
+
+void CopyPermissions(const QString& From, const QString& To)
+{
+    if (QFileInfo::exists(From)) QFile::setPermissions(To, QFile::permissions(From));
+}
+
 bool ReplaceFile(const QString& From, const QString& To, QString& Error)
 {
     std::error_code Code;
@@ -452,13 +579,13 @@ std::string ConvertText(std::string_view Text, const char* To, const char* From,
     // Qt's converters (ICU where Qt has it) mark what they cannot convert themselves.
     if (std::string_view(To) == "UTF-8") {
         QStringDecoder Decoder(From);
-        if (!Decoder.isValid()) throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+        if (!Decoder.isValid()) throw NoConverter(From, To);
         QString Decoded = Decoder(QByteArrayView(Text.data(), qsizetype(Text.size())));
         Decoded.replace(QChar::ReplacementCharacter, u'?');
         return Decoded.toUtf8().toStdString();
     }
     QStringEncoder Encoder(To);
-    if (!Encoder.isValid()) throw EVelkaError(TCoreText::tr("No converter from %1 to %2").arg(QLatin1String(From), QLatin1String(To)));
+    if (!Encoder.isValid()) throw NoConverter(From, To);
     const QByteArray Encoded = Encoder(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
     return Encoded.toStdString();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velka::platform {
 
@@ -54,6 +55,31 @@ private:
 
 // The identity of the file Name names now; a default identity when there is none.
 TFileIdentity FileIdentity(const QString& Name);
+
+// Names are taken byte-exact (nativenames.h) wherever the system stores bytes.
+bool FileExists(const QString& Path);    // a regular file (or a link to one)
+bool FolderExists(const QString& Path);  // a folder (or a link to one)
+bool PathExists(const QString& Path);    // anything, a dangling link included
+// Size of a regular file; -1 when there is none.
+int64_t FileSizeOf(const QString& Path);
+// Both paths name the same existing file (through links, relative paths or other spellings).
+bool SameFile(const QString& A, const QString& B);
+// Whether this process may write the file or folder Path.
+bool CanWrite(const QString& Path);
+
+struct TFolderEntry {
+    QString Name;  // without the folder
+    bool Folder = false;
+};
+// The entries of Folder without "." and "..", in the system's order; none when it cannot be read.
+std::vector<TFolderEntry> ListFolder(const QString& Folder);
+
+// Creates Folder and its missing parents; true when it exists as a folder afterwards.
+bool MakeFolderPath(const QString& Folder);
+// Removes a file; true when it is gone afterwards.
+bool RemoveFile(const QString& Path);
+// Gives To the permission bits of From (a new version of a file keeps the old one's).
+void CopyPermissions(const QString& From, const QString& To);
 
 // Renames From over To in one step (an existing To is replaced).
 bool ReplaceFile(const QString& From, const QString& To, QString& Error);

@@ -1,11 +1,10 @@
 #include "library/sidefiles.h"
 
+#include "library/nativenames.h"
 #include "library/platformfiles.h"
 #include "library/wmimages.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -95,18 +94,18 @@ QString PartialLibraryName(const QString& DataFile)
 
 QStringList StraySideFiles(const QString& DataFile)
 {
-    const QFileInfo Data(DataFile);
-    const QRegularExpression Pattern = SideFilePattern(Data.fileName());
+    // Names are matched in their printable form: a regular expression takes valid text only,
+    // and a name the system cannot decode is not (nativenames.h).
+    const qsizetype NameStart = DataFile.lastIndexOf(u'/') + 1;
+    const QRegularExpression Pattern = SideFilePattern(PrintableName(DataFile.mid(NameStart)));
     const QString Own = OwnPid();
     QStringList Stray;
-    const QDir Folder = Data.absoluteDir();
-    // No wildcard filter: a name holding "[" or "*" would not match its own side files.
-    const QStringList Names = Folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& Name : Names) {
-        const QRegularExpressionMatch Match = Pattern.match(Name);
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(FolderOfPath(DataFile))) {
+        if (Entry.Folder) continue;
+        const QRegularExpressionMatch Match = Pattern.match(PrintableName(Entry.Name));
         if (!Match.hasMatch()) continue;
         const QString Pid = Match.captured(1).isEmpty() ? Match.captured(2) : Match.captured(1);
-        const QString Path = Folder.absoluteFilePath(Name);
+        const QString Path = DataFile.left(NameStart) + Entry.Name;
         if (Pid != Own || !IsLiveSideFile(Path)) Stray.append(Path);
     }
     return Stray;
@@ -115,8 +114,8 @@ QStringList StraySideFiles(const QString& DataFile)
 void RemoveStraySideFiles(const QString& DataFile)
 {
     const QStringList Stray = StraySideFiles(DataFile);
-    for (const QString& Name : Stray) QFile::remove(Name);
-    if (!Stray.isEmpty()) platform::SyncFolder(QFileInfo(DataFile).absolutePath());
+    for (const QString& Name : Stray) platform::RemoveFile(Name);
+    if (!Stray.isEmpty()) platform::SyncFolder(FolderOfPath(DataFile));
 }
 
 }  // namespace velka

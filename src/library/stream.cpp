@@ -46,7 +46,8 @@ TFileStream::TFileStream(const QString& FileName, Mode OpenMode) : FileName_(Fil
     File_ = platform::TNativeFile::Open(FileName, NativeMode(OpenMode), Error);
     if (!File_) {
         const bool Creating = OpenMode == Mode::Create || OpenMode == Mode::CreateNew;
-        const QString What = Creating ? TCoreText::tr("Cannot create file %1. %2") : TCoreText::tr("Cannot open file %1. %2");
+        const QString What =
+            Creating ? TCoreText::tr("Cannot create file %1. %2") : TCoreText::tr("Cannot open file %1. %2");
         throw EFOpenError(What.arg(FileName, Error));
     }
 }

@@ -5,8 +5,6 @@
 #include "library/sidefiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace velka {
 
@@ -39,7 +37,7 @@ QString NewTempFileName()
         const QString Name = NewTemporaryName(TempDirectory() + QStringLiteral("/tmp"));
         QString Error;
         if (platform::TNativeFile::Open(Name, platform::TNativeFile::TMode::CreateNew, Error)) return Name;
-        if (QFileInfo::exists(Name)) continue;  // taken by chance: another name
+        if (platform::PathExists(Name)) continue;  // taken by chance: another name
         throw EStreamError(Error);
     }
 }
@@ -48,13 +46,13 @@ TReplacementFile::TReplacementFile(const QString& Target, const QString& Owner)
     : Target_(Target), Temporary_(NewTemporaryName(Owner)), Live_(std::make_unique<TLiveSideFile>(Temporary_))
 {
     Stream_ = std::make_unique<TPartialStream>(Temporary_, TFileStream::Mode::CreateNew);
-    if (QFileInfo::exists(Target_)) QFile::setPermissions(Temporary_, QFile::permissions(Target_));
+    platform::CopyPermissions(Target_, Temporary_);
 }
 
 TReplacementFile::~TReplacementFile()
 {
     Stream_.reset();
-    if (Live_) QFile::remove(Temporary_);
+    if (Live_) platform::RemoveFile(Temporary_);
 }
 
 void TReplacementFile::HandOver() { Live_.reset(); }

@@ -10,11 +10,12 @@
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace velka {
 
@@ -25,11 +26,6 @@ uint32_t SystemTick()
     using namespace std::chrono;
     // Truncated to 32 bits like a millisecond tick counter; the cache compares unsigned differences.
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-bool FileExists(const QString& Name)
-{
-    return !Name.isEmpty() && QFileInfo(Name).isFile();
 }
 
 // Index of the '.' that starts the extension of the last path component, or -1.
@@ -49,7 +45,7 @@ QString ProbeLibraryName(const QString& FileName)
 {
     for (const char* Extension : {".wzl", ".wil", ".wis"}) {
         const QString Candidate = ChangeFileExt(FileName, QString::fromLatin1(Extension));
-        if (FileExists(Candidate))
+        if (platform::FileExists(Candidate))
             return Candidate;
     }
     return ChangeFileExt(FileName, QStringLiteral(".data"));
@@ -72,16 +68,19 @@ void TWMImages::LoadPNGAt(int32_t, std::unique_ptr<TGraphic>&) {}
 
 void TWMImages::Initialize()
 {
+    IndexDamage.clear();
     if (FileName.isEmpty())
         throw EVelkaError(TCoreText::tr("FileName not assigned.."));
-    if (!FileExists(FileName))
+    if (!platform::FileExists(FileName))
         throw EVelkaError(TCoreText::tr("File not found:%1").arg(FileName));
 }
 
 void TWMImages::RefuseEdits(const QString& Reason, TReadOnlyCause Cause)
 {
     Editable = false;
-    if (!ReadOnlyReason.isEmpty())
+    // Opened for reading only says how, not why it could not be edited anyway: any other reason
+    // found afterwards (a damaged index) takes its place.
+    if (!ReadOnlyReason.isEmpty() && ReadOnlyCause != TReadOnlyCause::ReadingOnly)
         return;
     ReadOnlyReason = Reason;
     ReadOnlyCause = Cause;
@@ -101,6 +100,7 @@ void TWMImages::Finalize()
 {
     DiscardChanges();
     IndexList.clear();
+    IndexDamage.clear();
     ReleaseCache();
     Stream.reset();
 }
@@ -128,7 +128,7 @@ namespace {
 // the library are its work in progress.
 void SettleForReading(const QString& FileName)
 {
-    if (!QFileInfo::exists(JournalFileName(FileName)) && !QFileInfo::exists(LockFileName(FileName)) &&
+    if (!platform::PathExists(JournalFileName(FileName)) && !platform::PathExists(LockFileName(FileName)) &&
         StraySideFiles(FileName).isEmpty())
         return;
     int64_t Holder = 0;
@@ -166,8 +166,7 @@ void TWMImages::OpenDataFile()
         SettleForReading(FileName);
     }
     if (Access == TOpenAccess::Read) {
-        const QFileInfo File(FileName);
-        if (!File.isWritable() || !QFileInfo(File.absolutePath()).isWritable())
+        if (!platform::CanWrite(FileName) || !platform::CanWrite(FolderOfPath(FileName)))
             RefuseEdits(TCoreText::tr("the file or its folder cannot be written"), TReadOnlyCause::WriteAccess);
         RefuseEdits(TCoreText::tr("it is open for reading only"), TReadOnlyCause::ReadingOnly);
     }
@@ -405,11 +404,65 @@ void TWMImages::AllocateCache()
 
 void TWMImages::ReleaseCache() { ImageCache = std::vector<ImageCacheEntry>(); }
 
+void TWMImages::NoteIndexDamage(int32_t First, int32_t Last, const QString& What)
+{
+    IndexDamage.push_back({First, Last, What});
+}
+
+void TWMImages::NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside,
+                                        const QString& Past)
+{
+    enum TFault { Sound, Before, After };
+    const auto FaultOf = [&](int32_t Position) {
+        if (Position <= 0) return Sound;
+        return Position < FirstEntry ? Before : Position > LastEntry ? After : Sound;
+    };
+    const auto Count = static_cast<int32_t>(IndexList.size());
+    TFault RunFault = Sound;
+    int32_t RunStart = 0;
+    for (int32_t I = 0; I <= Count; ++I) {
+        const TFault Fault = I < Count ? FaultOf(IndexList[size_t(I)]) : Sound;
+        if (Fault == RunFault)
+            continue;
+        if (RunFault != Sound)
+            NoteIndexDamage(RunStart, I - 1, RunFault == Before ? Inside : Past);
+        RunFault = Fault;
+        RunStart = I;
+    }
+}
+
+void TWMImages::NoteMissingPositions(int64_t Held, const QString& What)
+{
+    if (Held < ImageCount)
+        NoteIndexDamage(static_cast<int32_t>(std::max<int64_t>(Held, 0)), ImageCount - 1, What);
+}
+
+void TWMImages::SettleIndexDamage()
+{
+    std::sort(IndexDamage.begin(), IndexDamage.end(), [](const TIndexDamage& A, const TIndexDamage& B) {
+        return std::tie(A.First, A.Last) < std::tie(B.First, B.Last);
+    });
+    if (!IndexDamage.empty() && !RepairingIndex)
+        RefuseEdits(TCoreText::tr("its index is damaged, and only a repair may rewrite it"),
+                    TReadOnlyCause::DamagedIndex);
+}
+
+const TIndexDamage* TWMImages::DamageOf(int32_t Number) const
+{
+    // The runs of numbers do not overlap: only the last one starting at or before Number can hold it.
+    const auto After = std::upper_bound(IndexDamage.begin(), IndexDamage.end(), Number,
+                                        [](int32_t Value, const TIndexDamage& Damage) { return Value < Damage.First; });
+    if (After == IndexDamage.begin())
+        return nullptr;
+    const TIndexDamage& Candidate = *std::prev(After);
+    return Candidate.HasImages() && Number <= Candidate.Last ? &Candidate : nullptr;
+}
+
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName)
 {
     const QString Name = ExactName ? FileName : ProbeLibraryName(FileName);
     const QString Extension = UpperExtension(Name);
-    if (!FileExists(Name))
+    if (!platform::FileExists(Name))
         return nullptr;
     std::unique_ptr<TWMImages> Library;
     if (Extension == u".WIL" || Extension == u".WIS")
@@ -458,19 +511,25 @@ QString CompanionFileName(const QString& DataFileName, const QString& Extension)
     const QString DataExtension = UpperExtension(DataFileName);
     const bool Upper = !DataExtension.isEmpty() && DataFileName.endsWith(DataExtension, Qt::CaseSensitive);
     const QString Exact = ChangeFileExt(DataFileName, Upper ? Extension.toUpper() : Extension.toLower());
-    if (FileExists(Exact))
+    if (platform::FileExists(Exact))
         return Exact;
-    const QFileInfo Data(DataFileName);
-    const QString ExactName = QFileInfo(Exact).fileName();
+    const qsizetype NameStart = DataFileName.lastIndexOf(u'/') + 1;
+    const QString Folder = DataFileName.left(NameStart);
+    const QString DataName = DataFileName.mid(NameStart);
+    const QString ExactName = Exact.mid(NameStart);
+    QStringList Names;
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(Folder.isEmpty() ? QStringLiteral(".") : Folder))
+        if (!Entry.Folder) Names.append(Entry.Name);
+    std::sort(Names.begin(), Names.end());
     QString Found;
-    for (const QString& Name : Data.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString& Name : Names) {
         // Another library's index must never be taken (and later rewritten) as this one's.
-        if (Name != Data.fileName() && Name.compare(Data.fileName(), Qt::CaseInsensitive) == 0)
+        if (Name != DataName && Name.compare(DataName, Qt::CaseInsensitive) == 0)
             return Exact;
         if (Found.isEmpty() && Name.compare(ExactName, Qt::CaseInsensitive) == 0)
             Found = Name;
     }
-    return Found.isEmpty() ? Exact : Data.dir().filePath(Found);
+    return Found.isEmpty() ? Exact : Folder + Found;
 }
 
 }  // namespace velka

@@ -28,12 +28,13 @@ enum class TOpenAccess { Edit, Read };
 // Why a library takes no edits, for callers that word it in their own language.
 enum class TReadOnlyCause {
     None,
-    Format,       // WIL and WIS libraries are never written
-    Password,     // a protected library opened without its image password
-    WriteAccess,  // the file, or its folder, cannot be written
-    Locked,       // another program is editing it (LockHolder)
-    ReadingOnly,  // opened with TOpenAccess::Read
-    Other,        // ReadOnlyReason says it
+    Format,        // WIL and WIS libraries are never written
+    Password,      // a protected library opened without its image password
+    WriteAccess,   // the file, or its folder, cannot be written
+    Locked,        // another program is editing it (LockHolder)
+    ReadingOnly,   // opened with TOpenAccess::Read (any other reason found later replaces it)
+    DamagedIndex,  // the index is damaged (IndexDamage); only a repair may rewrite it
+    Other,         // ReadOnlyReason says it
 };
 
 // One offset change of SetImageOffsets.
@@ -58,6 +59,16 @@ struct TPreparedImage {
 struct ImageCacheEntry {
     std::unique_ptr<TGraphic> Graphic;
     uint32_t LastAccess = 0;
+};
+
+// Damage found in a library's index (or in the header that locates it) while opening it.
+// First..Last are the image numbers it leaves unreadable; First > Last when it leaves none
+// unreadable (a count that was wrong, with the positions read all the same).
+struct TIndexDamage {
+    int32_t First = 0;
+    int32_t Last = -1;
+    QString What;
+    bool HasImages() const { return First <= Last; }
 };
 
 // Asks the user for a library's password; Password is empty on entry, empty on cancel.
@@ -109,6 +120,12 @@ public:
     // image was damaged: its pixels did not fit the file or did not inflate, so the graphic it
     // gave is blank or partial. Verify, export and the converter report such images.
     bool LastDecodeDamaged = false;
+    // What Initialize found wrong with the index, ordered by image number; empty for a sound one.
+    // A library with a damaged index refuses edits (cause DamagedIndex: their save would write the
+    // damage back as the new index), unless RepairingIndex was set before Initialize: a repair
+    // is an edit that rewrites it on purpose, under the lock and through a commit like any save.
+    std::vector<TIndexDamage> IndexDamage;
+    bool RepairingIndex = false;
 
     // Virtual operations, in slot order. Positions are absolute byte offsets in the data file.
     virtual void Idle();
@@ -174,6 +191,8 @@ public:
 
     // The position of image Index, or 0 when Index lies past the end of IndexList.
     int32_t PositionOf(int32_t Index) const;
+    // The index damage that leaves image Number unreadable, or nullptr.
+    const TIndexDamage* DamageOf(int32_t Number) const;
 
 protected:
     // Allocates ImageCache with ImageCount zeroed entries (ImageCount must be sane already).
@@ -213,6 +232,17 @@ protected:
     void CommitChanges(const std::function<void()>& Stage);
     // Gives the uncommitted changes up (appended bytes are cut off again); Finalize does it.
     void DiscardChanges();
+    // Index damage, noted by the formats' Initialize.
+    void NoteIndexDamage(int32_t First, int32_t Last, const QString& What);
+    // Notes every run of image numbers whose position (> 0) cannot start an entry: one before
+    // FirstEntry (inside the file header) as Inside, one after LastEntry (its entry header would
+    // run past the end of the file) as Past. A plain loop: it runs over every image at open.
+    void NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside, const QString& Past);
+    // Image numbers ImageCount announces beyond the positions the index holds: Held..ImageCount-1.
+    void NoteMissingPositions(int64_t Held, const QString& What);
+    // Ends an Initialize: orders IndexDamage by image number, and a damaged index makes a library
+    // that would take edits refuse them (unless repairing).
+    void SettleIndexDamage();
 
 private:
     void TakeLock();

@@ -9,8 +9,6 @@
 #include "library/pngobject.h"
 #include "library/zbuffers.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -177,14 +175,29 @@ void TWZLImages::Initialize()
         const TReadStamp Stamp = StampBeforeReading(IndexName, FileHeaderSize);
         StoredEnd_ = Stream->Size();
         Appended_.clear();
+        IndexDamage.clear();
         ReadFileHeader();
         ImageCount = CountWithoutIndex(Header.Count);
         ReadIndexFile(IndexName);
+        NoteUnreadablePositions(int64_t(FileHeaderSize), StoredEnd_ - int64_t(EntryHeaderSize),
+                                TCoreText::tr("the index points into the data file's header"),
+                                TCoreText::tr("the index points past the end of the data file"));
         if (ReadIsCurrent(IndexName, Stamp) || Attempt == ReadAttempts)
             break;
         Stream.reset();
     }
     AllocateCache();
+    SettleIndexDamage();
+}
+
+void TWZLImages::NoteMissingIndex(const QString& Why)
+{
+    // Without positions every image reads as empty; a data file that holds entries but no
+    // count loses them all the same.
+    if (ImageCount > 0)
+        NoteMissingPositions(0, Why);
+    else if (StoredEnd_ > int64_t(FileHeaderSize))
+        NoteIndexDamage(0, -1, Why);
 }
 
 void TWZLImages::ReadFileHeader()
@@ -199,22 +212,26 @@ void TWZLImages::ReadFileHeader()
 void TWZLImages::ReadIndexFile(const QString& IndexName)
 {
     IndexList.clear();
-    if (!QFileInfo(IndexName).isFile())
+    if (!platform::FileExists(IndexName)) {
+        NoteMissingIndex(TCoreText::tr("the index file is missing"));
         return;
+    }
     try {
         TFileStream Index(IndexName, TFileStream::Mode::ReadShared);
         const int64_t Size = Index.Size();
-        if (Size < int64_t(IndexHeaderSize))
+        if (Size < int64_t(IndexHeaderSize)) {
+            NoteMissingIndex(TCoreText::tr("the index file is shorter than its header"));
             return;
+        }
         std::array<uint8_t, IndexHeaderSize> HeaderBytes{};
         Index.ReadBuffer(HeaderBytes.data(), HeaderBytes.size());
-        // Positions the file does not hold read as 0. A count beyond any real library is trusted
-        // only as far as the file holds positions, so it cannot allocate a huge index.
+        // Positions the file does not hold read as 0. A count no library can have is not
+        // trusted: the positions the file holds are read instead, so it cannot allocate a huge
+        // index, nor hide the images behind a count of -1.
         const int64_t Held = (Size - int64_t(IndexHeaderSize)) / 4;
         const int32_t Announced = ReadLE<int32_t>(HeaderBytes.data(), CountOffset);
-        const int64_t Count = Announced >= 0 && Announced <= MaxPlausibleImageCount
-                                  ? Announced
-                                  : std::clamp<int64_t>(Announced, 0, Held);
+        const bool Plausible = Announced >= 0 && Announced <= MaxPlausibleImageCount;
+        const int64_t Count = Plausible ? Announced : std::min<int64_t>(Held, MaxPlausibleImageCount);
         const auto Stored = static_cast<size_t>(std::min(Count, Held));
         std::vector<uint8_t> Raw(4 * Stored);
         Index.ReadBuffer(Raw.data(), Raw.size());
@@ -223,9 +240,17 @@ void TWZLImages::ReadIndexFile(const QString& IndexName)
             Positions[I] = ReadLE<int32_t>(Raw.data(), 4 * I);
         IndexList = std::move(Positions);
         ImageCount = static_cast<int32_t>(Count);
-    } catch (const EVelkaError&) {
+        if (!Plausible)
+            NoteIndexDamage(0, -1,
+                            TCoreText::tr("the index file announces %1 images; the %2 positions it holds were read")
+                                .arg(Announced)
+                                .arg(Count));
+        NoteMissingPositions(
+            Held, TCoreText::tr("the index file holds positions for only %1 of its %2 images").arg(Held).arg(Count));
+    } catch (const EVelkaError& Error) {
         // An index that cannot be opened or read counts as missing.
         IndexList.clear();
+        NoteMissingIndex(TCoreText::tr("the index file cannot be read: %1").arg(QString::fromUtf8(Error.what())));
     }
 }
 

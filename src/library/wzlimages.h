@@ -85,6 +85,7 @@ private:
     // object appended one: a position that pointed past the end of the file must not come to
     // read, or let an edit overwrite, the entries appended since.
     bool HeaderInFile(int32_t Position) const;
+    void NoteMissingIndex(const QString& Why);
     // IndexList with every position whose header is not in the file saved as 0 (an empty image,
     // which is what it reads as), so it cannot point into entries in a later session either.
     std::vector<int32_t> PositionsToSave() const;

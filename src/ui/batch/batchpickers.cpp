@@ -1,5 +1,7 @@
 #include "ui/batch/batchpickers.h"
 
+#include "library/nativenames.h"
+
 #include <QFileDialog>
 
 namespace velka::ui {
@@ -18,7 +20,8 @@ QString PickFolder(QWidget* Owner, const QString& Title, const QString& StartFol
 {
     if (Seam().PickFolder)
         return Seam().PickFolder(Owner, Title, StartFolder);
-    return QFileDialog::getExistingDirectory(Owner, Title, StartFolder, QFileDialog::ShowDirsOnly);
+    // Qt shows a name it cannot decode with U+FFFD; the folder it stands for is looked up.
+    return RecoverFileName(QFileDialog::getExistingDirectory(Owner, Title, StartFolder, QFileDialog::ShowDirsOnly));
 }
 
 QString RunFileDialog(QFileDialog& Dialog)
@@ -27,7 +30,7 @@ QString RunFileDialog(QFileDialog& Dialog)
         return Seam().RunFileDialog(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return {};
-    return Dialog.selectedFiles().value(0);
+    return RecoverFileName(Dialog.selectedFiles().value(0));
 }
 
 void SetBatchDialogSeamForTesting(BatchDialogSeam NewSeam) { Seam() = std::move(NewSeam); }

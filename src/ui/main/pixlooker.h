@@ -109,6 +109,7 @@ public:
     QAction* BtnDelete;
     QAction* BtnOffset;
     QAction* BtnEncRes;
+    QAction* BtnRepair;
     QCheckBox* cxDarkBG;
     QAction* dxBarButton9;
     // 语言 / Language: a drop-down of the languages, each named in itself.
@@ -181,6 +182,7 @@ public slots:
     void BtnDeleteClick();
     void BtnOffsetClick();
     void BtnEncResClick();
+    void BtnRepairClick();
     void cxDarkBGChange();
     void dxBarButton9Click();
     void DriveComboBox1Change(const QString& Root);

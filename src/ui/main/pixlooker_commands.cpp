@@ -7,9 +7,10 @@
 #include "batch/librarypicture.h"
 #include "library/errors.h"
 #include "library/gbk.h"
-#include "library/packagelayout.h"
 #include "library/packageimages.h"
+#include "library/packagelayout.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/inputmanydialog.h"
@@ -263,10 +264,8 @@ void TuPixlooker::ReopenIfReplaced(const QStringList& Written)
 {
     if (!Images) return;
     const QString Path = Images->FileName;
-    const QString Open = QFileInfo(Path).canonicalFilePath();
-    if (Open.isEmpty()) return;
     for (const QString& Target : Written) {
-        if (QFileInfo(Target).canonicalFilePath() == Open) {
+        if (platform::SameFile(Target, Path)) {
             OpenLibrary(Path);
             return;
         }
