@@ -101,8 +101,6 @@ private:
     void NoteStoredLayout(int64_t FileSize, int32_t StoredCount);
     // Writes a prepared image behind everything stored; false when it asks for no index change.
     bool StorePrepared(const TPreparedImage& Image, int32_t& Position);
-    // Writes Bytes at AppendOffset_, protected so that an interruption cuts them off again.
-    void AppendInPlace(const std::vector<uint8_t>& Bytes);
     void WriteChanges();
     void SaveIndexOnly();
     void Compact();

@@ -163,7 +163,7 @@ bool TWMPackageImages::StorePrepared(const TPreparedImage& Image, int32_t& Posit
         throw EFormatError(TCoreText::tr("A prepared image does not match the entry form of %1").arg(FileName));
     if (AppendOffset_ + int64_t(Image.Bytes.size()) > LargestPosition)
         throw GrowthError(FileName);
-    AppendInPlace(Image.Bytes);
+    AppendInPlace(AppendOffset_, Image.Bytes);
     Position = static_cast<int32_t>(AppendOffset_);
     AppendOffset_ += int64_t(Image.Bytes.size());
     return true;
@@ -279,25 +279,6 @@ void TWMPackageImages::Reload()
     Initialize();
 }
 
-void TWMPackageImages::AppendInPlace(const std::vector<uint8_t>& Bytes)
-{
-    // Behind everything the file holds: the stored library stays whole until the commit.
-    const int64_t Size = Stream->Size();
-    ProtectAppend();
-    try {
-        Stream->Seek(AppendOffset_);
-        Stream->WriteBuffer(Bytes.data(), Bytes.size());
-    } catch (...) {
-        // A full disk must not keep the part that fitted.
-        try {
-            Stream->Truncate(Size);
-        } catch (const EVelkaError&) {
-            // Undone with the rest of the session's appends when they are given up.
-        }
-        throw;
-    }
-}
-
 void TWMPackageImages::SaveIndexOnly()
 {
     CommitChanges([this] {
@@ -306,7 +287,7 @@ void TWMPackageImages::SaveIndexOnly()
             const std::vector<uint8_t> Index = EncodeIndex(IndexList);
             if (AppendOffset_ + int64_t(Index.size()) > LargestPosition)
                 throw GrowthError(FileName);
-            AppendInPlace(Index);
+            AppendInPlace(AppendOffset_, Index);
             Stored.IndexOffset = static_cast<int32_t>(AppendOffset_);
             Stored.Count = static_cast<int32_t>(IndexList.size());
         }

@@ -210,7 +210,23 @@ TLibraryCommit& TWMImages::Changes()
     return *Changes_;
 }
 
-void TWMImages::ProtectAppend() { Changes().ProtectLength(FileName, Stream->Size()); }
+void TWMImages::AppendInPlace(int64_t Position, const std::vector<uint8_t>& Bytes)
+{
+    const int64_t Size = Stream->Size();
+    Changes().ProtectLength(FileName, Size);
+    try {
+        Stream->Seek(Position);
+        Stream->WriteBuffer(Bytes.data(), Bytes.size());
+    } catch (...) {
+        // A full disk must not keep the part that fitted.
+        try {
+            Stream->Truncate(Size);
+        } catch (const EVelkaError&) {
+            // Undone with the rest of the session's appends when they are given up.
+        }
+        throw;
+    }
+}
 
 void TWMImages::CommitChanges(const std::function<void()>& Stage)
 {

@@ -224,8 +224,10 @@ protected:
 
     // The changes of this edit session, made by the next CommitChanges as one unit.
     TLibraryCommit& Changes();
-    // Before the data file grows in place: an interruption will cut it back to its length now.
-    void ProtectAppend();
+    // Writes Bytes at Position, at or behind the end of the data file, so that the stored library
+    // stays whole until the commit: an interruption cuts the file back to its length before the
+    // session's first append, and a failed write (a full disk) at once to its length before this.
+    void AppendInPlace(int64_t Position, const std::vector<uint8_t>& Bytes);
     // Stages a save's changes with Stage and commits them with the session's appends. A failure
     // before the commit record drops what Stage staged and leaves the files as they were (the
     // appends stay pending, so the save may be tried again).

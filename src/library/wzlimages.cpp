@@ -501,24 +501,11 @@ std::optional<int32_t> TWZLImages::StorePrepared(const TPreparedImage& Image)
     RequireEditable();
     RequireOpen();
     // New entries go behind everything stored, never into the file header of a short file.
-    const int64_t Size = Stream->Size();
-    const int64_t End = std::max<int64_t>(Size, int64_t(FileHeaderSize));
+    const int64_t End = std::max<int64_t>(Stream->Size(), int64_t(FileHeaderSize));
     if (End > std::numeric_limits<int32_t>::max())
         throw EStreamError(
             TCoreText::tr("The library %1 has reached the 2 GB its positions can address").arg(FileName));
-    ProtectAppend();
-    try {
-        Stream->Seek(End);
-        Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
-    } catch (...) {
-        // A full disk must not keep the part of the entry that fitted.
-        try {
-            Stream->Truncate(Size);
-        } catch (const EVelkaError&) {
-            // Undone with the rest of the session's appends when they are given up.
-        }
-        throw;
-    }
+    AppendInPlace(End, Image.Bytes);
     Appended_.push_back(static_cast<int32_t>(End));  // appends only ever grow the file: stays sorted
     return static_cast<int32_t>(End);
 }
