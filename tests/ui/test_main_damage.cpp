@@ -29,6 +29,7 @@ TEST_F(DamagedIndexTest, ItOpensReadOnlySaysWhyAndIsRepairedOnRequest)
     EXPECT_EQ(Library()->ImageCount, 12);
     EXPECT_EQ(LibraryButtons(), ReadOnlyButtons);
     EXPECT_TRUE(Window->BtnRepair->isEnabled());
+    EXPECT_TRUE(Window->BtnRepair->isVisible());
     EXPECT_TRUE(Window->StatusText(3).contains(QStringLiteral("索引已损坏"))) << Window->StatusText(3).toStdString();
     Window->show();
     SaveScreenshot(*Window, QStringLiteral("main_damaged_index"));
@@ -50,6 +51,7 @@ TEST_F(DamagedIndexTest, ItOpensReadOnlySaysWhyAndIsRepairedOnRequest)
     EXPECT_EQ(Library()->ImageCount, 8);
     EXPECT_EQ(LibraryButtons(), EditableButtons);
     EXPECT_FALSE(Window->BtnRepair->isEnabled());
+    EXPECT_FALSE(Window->BtnRepair->isVisible());
     EXPECT_TRUE(Window->StatusText(3).isEmpty());
     EXPECT_EQ(InfoOf(*Library(), 7), (TInfo{17, 5, 7, -7}));
 }

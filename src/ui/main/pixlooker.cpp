@@ -370,6 +370,7 @@ void TuPixlooker::RetranslateUi()
     FitStatusPanels();
     OpenDialog.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data;*.Wil;*.Wis;*.wzl");
     SaveDialog2.Title = tr("创建Data文件");
+    RetranslateWorkbenchTools();
 }
 
 void TuPixlooker::ShowCaption()
@@ -425,7 +426,10 @@ void TuPixlooker::UpdateButtons()
     BtnDelete->setEnabled(Editable);
     BtnOffset->setEnabled(Editable);
     BtnEncRes->setEnabled(PasswordSettable());
-    BtnRepair->setEnabled(Images && !Images->IndexDamage.empty());
+    // Shown only while it can help: the tool bar has no room to spare in every language.
+    const bool Damaged = Images && !Images->IndexDamage.empty();
+    BtnRepair->setVisible(Damaged);
+    BtnRepair->setEnabled(Damaged);
 }
 
 bool TuPixlooker::PasswordSettable() const

@@ -215,8 +215,8 @@ private:
     void BuildBackgrounds();
     QWidget* BuildWorkbench(QWidget* Classic);
     void BuildWorkbenchTools();
-    QAction* WorkbenchAction(const char* Name, const QString& Caption, const QList<QKeySequence>& Keys,
-                             Qt::ShortcutContext Context);
+    void RetranslateWorkbenchTools();
+    QAction* WorkbenchAction(const char* Name, const QList<QKeySequence>& Keys, Qt::ShortcutContext Context);
 
     // Runs a command, catching what it raises and showing it (after FailureText when given).
     void RunGuarded(const std::function<void()>& Command, const QString& FailureText = QString());
@@ -257,6 +257,9 @@ private:
 
     // The library the caption names; empty: the start caption.
     QString CaptionPath_;
+    QToolBar* BrowseBar_ = nullptr;
+    QLabel* JumpLabel_ = nullptr;
+    QLabel* ThumbnailLabel_ = nullptr;
 };
 
 }  // namespace velka::ui

@@ -48,10 +48,9 @@ QWidget* TuPixlooker::BuildWorkbench(QWidget* Classic)
     return Workbench;
 }
 
-QAction* TuPixlooker::WorkbenchAction(const char* Name, const QString& Caption, const QList<QKeySequence>& Keys,
-                                      Qt::ShortcutContext Context)
+QAction* TuPixlooker::WorkbenchAction(const char* Name, const QList<QKeySequence>& Keys, Qt::ShortcutContext Context)
 {
-    auto* Action = new QAction(Caption, this);
+    auto* Action = new QAction(this);
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcuts(Keys);
     Action->setShortcutContext(Context);
@@ -60,26 +59,26 @@ QAction* TuPixlooker::WorkbenchAction(const char* Name, const QString& Caption, 
 
 void TuPixlooker::BuildWorkbenchTools()
 {
-    auto* Bar = new QToolBar(tr("浏览"), this);
+    // On a line of its own: beside the main tool bar it would not fit in every language.
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* Bar = BrowseBar_ = new QToolBar(this);
     Bar->setObjectName(QStringLiteral("BrowseBar"));
     Bar->setMovable(false);
     Bar->setFloatable(false);
     Bar->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, Bar);
-    Bar->addWidget(new QLabel(tr("跳转 "), Bar));
+    JumpLabel_ = new QLabel(Bar);
+    Bar->addWidget(JumpLabel_);
     JumpEdit = new QLineEdit(Bar);
     JumpEdit->setObjectName(QStringLiteral("JumpEdit"));
-    JumpEdit->setPlaceholderText(tr("图片编号"));
-    JumpEdit->setToolTip(tr("跳转到图片编号 (Ctrl+G)"));
     JumpEdit->setFixedWidth(90);
     Bar->addWidget(JumpEdit);
     Bar->addSeparator();
-    Bar->addWidget(new QLabel(tr("缩略图 "), Bar));
+    ThumbnailLabel_ = new QLabel(Bar);
+    Bar->addWidget(ThumbnailLabel_);
     ThumbnailCombo = new QComboBox(Bar);
     ThumbnailCombo->setObjectName(QStringLiteral("ThumbnailCombo"));
-    ThumbnailCombo->addItem(tr("小 (48)"), ThumbnailSizes[0]);
-    ThumbnailCombo->addItem(tr("中 (80)"), ThumbnailSizes[1]);
-    ThumbnailCombo->addItem(tr("大 (128)"), ThumbnailSizes[2]);
+    for (const int Size : ThumbnailSizes) ThumbnailCombo->addItem(QString(), Size);
     ThumbnailCombo->setCurrentIndex(std::max(0, ThumbnailCombo->findData(ViewSettings.ThumbnailSize)));
     Bar->addWidget(ThumbnailCombo);
     connect(JumpEdit, &QLineEdit::returnPressed, this, [this] { JumpToImage(JumpEdit->text()); });
@@ -100,12 +99,12 @@ void TuPixlooker::BuildWorkbenchTools()
     connect(cxDarkBG, &QCheckBox::toggled, Workbench, &TWorkbench::SetDarkBackground);
     cxDarkBG->setChecked(ViewSettings.Background == TBackgroundKind::DarkChecker);
 
-    JumpAction = WorkbenchAction("JumpAction", tr("跳转"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, Qt::WindowShortcut);
-    ZoomInAction = WorkbenchAction("ZoomInAction", tr("放大"),
-                                   {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-                                   Qt::WindowShortcut);
-    ZoomOutAction = WorkbenchAction("ZoomOutAction", tr("缩小"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, Qt::WindowShortcut);
-    ZoomResetAction = WorkbenchAction("ZoomResetAction", tr("原始大小"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, Qt::WindowShortcut);
+    JumpAction = WorkbenchAction("JumpAction", {QKeySequence(Qt::CTRL | Qt::Key_G)}, Qt::WindowShortcut);
+    ZoomInAction = WorkbenchAction(
+        "ZoomInAction", {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        Qt::WindowShortcut);
+    ZoomOutAction = WorkbenchAction("ZoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, Qt::WindowShortcut);
+    ZoomResetAction = WorkbenchAction("ZoomResetAction", {QKeySequence(Qt::CTRL | Qt::Key_0)}, Qt::WindowShortcut);
     addActions({JumpAction, ZoomInAction, ZoomOutAction, ZoomResetAction});
     connect(JumpAction, &QAction::triggered, this, [this] {
         JumpEdit->setFocus(Qt::ShortcutFocusReason);
@@ -116,16 +115,32 @@ void TuPixlooker::BuildWorkbenchTools()
     connect(ZoomResetAction, &QAction::triggered, Workbench, [this] { Workbench->ResetZoom(); });
 
     // The animation keys work where the animation is made: in the preview and in the grid.
-    PlayAction = WorkbenchAction("PlayAction", tr("播放"), {QKeySequence(Qt::Key_Space)}, Qt::WidgetWithChildrenShortcut);
+    PlayAction = WorkbenchAction("PlayAction", {QKeySequence(Qt::Key_Space)}, Qt::WidgetWithChildrenShortcut);
     PreviousFrameAction =
-        WorkbenchAction("PreviousFrameAction", tr("上一帧"), {QKeySequence(Qt::Key_Comma)}, Qt::WidgetWithChildrenShortcut);
-    NextFrameAction =
-        WorkbenchAction("NextFrameAction", tr("下一帧"), {QKeySequence(Qt::Key_Period)}, Qt::WidgetWithChildrenShortcut);
+        WorkbenchAction("PreviousFrameAction", {QKeySequence(Qt::Key_Comma)}, Qt::WidgetWithChildrenShortcut);
+    NextFrameAction = WorkbenchAction("NextFrameAction", {QKeySequence(Qt::Key_Period)}, Qt::WidgetWithChildrenShortcut);
     for (QWidget* Area : {static_cast<QWidget*>(DockPreview), static_cast<QWidget*>(DrawGrid)})
         Area->addActions({PlayAction, PreviousFrameAction, NextFrameAction});
     connect(PlayAction, &QAction::triggered, Workbench, &TWorkbench::TogglePlay);
     connect(PreviousFrameAction, &QAction::triggered, Workbench, [this] { Workbench->StepFrame(-1); });
     connect(NextFrameAction, &QAction::triggered, Workbench, [this] { Workbench->StepFrame(1); });
+}
+
+void TuPixlooker::RetranslateWorkbenchTools()
+{
+    BrowseBar_->setWindowTitle(tr("浏览"));
+    JumpLabel_->setText(tr("跳转 "));
+    JumpEdit->setPlaceholderText(tr("图片编号"));
+    JumpEdit->setToolTip(tr("跳转到图片编号 (Ctrl+G)"));
+    ThumbnailLabel_->setText(tr("缩略图 "));
+    const QString Sizes[] = {tr("小 (48)"), tr("中 (80)"), tr("大 (128)")};
+    for (int Item = 0; Item < ThumbnailCombo->count(); ++Item) ThumbnailCombo->setItemText(Item, Sizes[Item]);
+    const std::pair<QAction*, QString> Actions[] = {
+        {JumpAction, tr("跳转")},         {ZoomInAction, tr("放大")},        {ZoomOutAction, tr("缩小")},
+        {ZoomResetAction, tr("原始大小")}, {PlayAction, tr("播放")},          {PreviousFrameAction, tr("上一帧")},
+        {NextFrameAction, tr("下一帧")},
+    };
+    for (const auto& [Action, Caption] : Actions) Action->setText(Caption);
 }
 
 // ---- The grid -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,31 +27,28 @@ TWidget* Named(TWidget* Widget, const char* Name)
     return Widget;
 }
 
-QToolButton* Button(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint)
+QToolButton* Button(QWidget* Parent, const char* Name)
 {
     auto* Result = Named(new QToolButton(Parent), Name);
-    Result->setText(Caption);
-    Result->setToolTip(Hint);
     Result->setAutoRaise(false);
     return Result;
 }
 
-QSpinBox* Spin(QWidget* Parent, const char* Name, int Minimum, int Maximum, const QString& Hint)
+QSpinBox* Spin(QWidget* Parent, const char* Name, int Minimum, int Maximum)
 {
     auto* Result = Named(new QSpinBox(Parent), Name);
     Result->setRange(Minimum, Maximum);
-    Result->setToolTip(Hint);
     Result->setAccelerated(true);
     return Result;
 }
 
 // One line of the strip: the widgets in order, a caption before those that have one.
-QHBoxLayout* Line(std::initializer_list<std::pair<QString, QWidget*>> Items)
+QHBoxLayout* Line(std::initializer_list<std::pair<QLabel*, QWidget*>> Items)
 {
     auto* Row = new QHBoxLayout;
     Row->setSpacing(4);
     for (const auto& [Caption, Widget] : Items) {
-        if (!Caption.isEmpty()) Row->addWidget(new QLabel(Caption, Widget->parentWidget()));
+        if (Caption) Row->addWidget(Caption);
         Row->addWidget(Widget);
     }
     Row->addStretch(1);
@@ -62,49 +60,79 @@ QHBoxLayout* Line(std::initializer_list<std::pair<QString, QWidget*>> Items)
 TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("WorkbenchStrip"));
-    AnchorViewCheck = Named(new QCheckBox(tr("锚点视图"), this), "AnchorViewCheck");
-    AnchorViewCheck->setToolTip(tr("按游戏中的位置显示图片：左上角在锚点加偏移坐标处"));
-
+    AnchorViewCheck = Named(new QCheckBox(this), "AnchorViewCheck");
     ZoomCombo = Named(new QComboBox(this), "ZoomCombo");
-    ZoomCombo->addItem(tr("适合"), ZoomFit);
-    for (const int Level : ZoomLevels) ZoomCombo->addItem(tr("%1×").arg(Level), Level);
-    ZoomCombo->setToolTip(tr("缩放 (Ctrl+滚轮, Ctrl+=, Ctrl+-, Ctrl+0)"));
-
+    ZoomCombo->addItem(QString(), ZoomFit);
+    for (const int Level : ZoomLevels) ZoomCombo->addItem(QString(), Level);
     BackgroundCombo = Named(new QComboBox(this), "BackgroundCombo");
-    BackgroundCombo->addItem(tr("浅色棋盘"));
-    BackgroundCombo->addItem(tr("深色棋盘"));
-    BackgroundCombo->addItem(tr("黑色"));
-    BackgroundCombo->addItem(tr("白色"));
-    BackgroundCombo->addItem(tr("自选颜色"));
-    BackgroundCombo->setToolTip(tr("背景"));
+    for (size_t Item = 0; Item < std::size(BackgroundOrder); ++Item) BackgroundCombo->addItem(QString());
+    GridCheck = Named(new QCheckBox(this), "GridCheck");
 
-    GridCheck = Named(new QCheckBox(tr("网格"), this), "GridCheck");
-
-    PlayButton = Button(this, "PlayButton", tr("播放"), tr("播放/暂停 (空格)"));
-    PreviousButton = Button(this, "PreviousButton", tr("上一帧"), tr("上一帧 (,)"));
-    NextButton = Button(this, "NextButton", tr("下一帧"), tr("下一帧 (.)"));
-    FirstSpin = Spin(this, "FirstSpin", 0, 0, tr("动画的起始编号；在图片列表中选择多张图片也可设定"));
-    LastSpin = Spin(this, "LastSpin", 0, 0, tr("动画的结束编号"));
+    PlayButton = Button(this, "PlayButton");
+    PreviousButton = Button(this, "PreviousButton");
+    NextButton = Button(this, "NextButton");
+    FirstSpin = Spin(this, "FirstSpin", 0, 0);
+    LastSpin = Spin(this, "LastSpin", 0, 0);
     // Room for six-digit image numbers.
     const int NumberWidth = FirstSpin->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 18;
     FirstSpin->setMinimumWidth(NumberWidth);
     LastSpin->setMinimumWidth(NumberWidth);
-    FpsSpin = Spin(this, "FpsSpin", MinFps, MaxFps, tr("每秒帧数"));
-    StrideSpin = Spin(this, "StrideSpin", 1, MaxStride, tr("每隔几张取一帧"));
+    FpsSpin = Spin(this, "FpsSpin", MinFps, MaxFps);
+    StrideSpin = Spin(this, "StrideSpin", 1, MaxStride);
     LoopCombo = Named(new QComboBox(this), "LoopCombo");
-    LoopCombo->addItem(tr("循环"));
-    LoopCombo->addItem(tr("往返"));
-    OnionCheck = Named(new QCheckBox(tr("洋葱皮"), this), "OnionCheck");
-    OnionCheck->setToolTip(tr("以 30% 的不透明度显示上一帧"));
+    LoopCombo->addItems({QString(), QString()});
+    OnionCheck = Named(new QCheckBox(this), "OnionCheck");
+    for (QLabel** Label : {&ZoomLabel_, &BackgroundLabel_, &FirstLabel_, &LastLabel_, &FpsLabel_, &StrideLabel_})
+        *Label = new QLabel(this);
 
     auto* Rows = new QVBoxLayout(this);
     Rows->setContentsMargins(4, 2, 4, 2);
     Rows->setSpacing(2);
-    Rows->addLayout(Line({{QString(), AnchorViewCheck}, {tr("缩放"), ZoomCombo}, {tr("背景"), BackgroundCombo}}));
-    Rows->addLayout(Line({{QString(), PlayButton}, {QString(), PreviousButton}, {QString(), NextButton},
-                          {tr("起始"), FirstSpin}, {tr("结束"), LastSpin}}));
-    Rows->addLayout(Line({{tr("帧率"), FpsSpin}, {tr("间隔"), StrideSpin}, {QString(), LoopCombo},
-                          {QString(), OnionCheck}, {QString(), GridCheck}}));
+    Rows->addLayout(Line({{nullptr, AnchorViewCheck}, {ZoomLabel_, ZoomCombo}, {BackgroundLabel_, BackgroundCombo}}));
+    Rows->addLayout(Line({{nullptr, PlayButton}, {nullptr, PreviousButton}, {nullptr, NextButton},
+                          {FirstLabel_, FirstSpin}, {LastLabel_, LastSpin}}));
+    Rows->addLayout(Line({{FpsLabel_, FpsSpin}, {StrideLabel_, StrideSpin}, {nullptr, LoopCombo},
+                          {nullptr, OnionCheck}, {nullptr, GridCheck}}));
+    RetranslateUi();
+}
+
+void TWorkbenchStrip::RetranslateUi()
+{
+    AnchorViewCheck->setText(tr("锚点视图"));
+    AnchorViewCheck->setToolTip(tr("按游戏中的位置显示图片：左上角在锚点加偏移坐标处"));
+    ZoomCombo->setItemText(0, tr("适合"));
+    for (int Item = 1; Item < ZoomCombo->count(); ++Item) ZoomCombo->setItemText(Item, tr("%1×").arg(ZoomAt(Item)));
+    ZoomCombo->setToolTip(tr("缩放 (Ctrl+滚轮, Ctrl+=, Ctrl+-, Ctrl+0)"));
+    const QString Backgrounds[] = {tr("浅色棋盘"), tr("深色棋盘"), tr("黑色"), tr("白色"), tr("自选颜色")};
+    for (int Item = 0; Item < BackgroundCombo->count(); ++Item) BackgroundCombo->setItemText(Item, Backgrounds[Item]);
+    BackgroundCombo->setToolTip(tr("背景"));
+    GridCheck->setText(tr("网格"));
+    ShowPlaying(Playing_);
+    PlayButton->setToolTip(tr("播放/暂停 (空格)"));
+    PreviousButton->setText(tr("上一帧"));
+    PreviousButton->setToolTip(tr("上一帧 (,)"));
+    NextButton->setText(tr("下一帧"));
+    NextButton->setToolTip(tr("下一帧 (.)"));
+    FirstSpin->setToolTip(tr("动画的起始编号；在图片列表中选择多张图片也可设定"));
+    LastSpin->setToolTip(tr("动画的结束编号"));
+    FpsSpin->setToolTip(tr("每秒帧数"));
+    StrideSpin->setToolTip(tr("每隔几张取一帧"));
+    LoopCombo->setItemText(0, tr("循环"));
+    LoopCombo->setItemText(1, tr("往返"));
+    OnionCheck->setText(tr("洋葱皮"));
+    OnionCheck->setToolTip(tr("以 30% 的不透明度显示上一帧"));
+    ZoomLabel_->setText(tr("缩放"));
+    BackgroundLabel_->setText(tr("背景"));
+    FirstLabel_->setText(tr("起始"));
+    LastLabel_->setText(tr("结束"));
+    FpsLabel_->setText(tr("帧率"));
+    StrideLabel_->setText(tr("间隔"));
+}
+
+void TWorkbenchStrip::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange) RetranslateUi();
 }
 
 void TWorkbenchStrip::ShowSettings(const TViewSettings& Settings)
@@ -156,6 +184,10 @@ void TWorkbenchStrip::ShowRange(int First, int Last)
     LastSpin->setValue(Last);
 }
 
-void TWorkbenchStrip::ShowPlaying(bool Playing) { PlayButton->setText(Playing ? tr("暂停") : tr("播放")); }
+void TWorkbenchStrip::ShowPlaying(bool Playing)
+{
+    Playing_ = Playing;
+    PlayButton->setText(Playing ? tr("暂停") : tr("播放"));
+}
 
 }  // namespace velka::ui

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class QToolButton;
 
@@ -45,6 +46,21 @@ public:
     QSpinBox* StrideSpin;
     QComboBox* LoopCombo;
     QCheckBox* OnionCheck;
+
+protected:
+    void changeEvent(QEvent* Event) override;
+
+private:
+    // Every caption and hint in the window's language.
+    void RetranslateUi();
+
+    QLabel* ZoomLabel_;
+    QLabel* BackgroundLabel_;
+    QLabel* FirstLabel_;
+    QLabel* LastLabel_;
+    QLabel* FpsLabel_;
+    QLabel* StrideLabel_;
+    bool Playing_ = false;
 };
 
 }  // namespace velka::ui
