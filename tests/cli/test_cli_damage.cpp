@@ -44,9 +44,11 @@ protected:
         WriteFileBytes(FileName, Bytes);
     }
 
-    // An import and an offset edit are both refused, and neither file changes.
+    // An import and an offset edit are both refused, and neither file changes; info says why.
     void ExpectEditsRefused(const QString& Data, const QString& Index)
     {
+        const TRun Info = RunTool({QStringLiteral("info"), Data});
+        EXPECT_TRUE(Info.Out.contains(QStringLiteral("editable: no (its index is damaged"))) << Info.Out.toStdString();
         const QString Folder = Temp.File(QStringLiteral("pictures"));
         QDir().mkpath(Folder);
         PatternBitmap(3, 3, 24, 9)->SaveToFile(Folder + QStringLiteral("/0.bmp"));

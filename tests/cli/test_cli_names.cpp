@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -113,6 +114,48 @@ TEST_F(NamesTest, TheEditorOpensALibraryNamedInGbkFromItsCommandLine)
     ::kill(Child, SIGKILL);
     waitpid(Child, nullptr, 0);
     EXPECT_TRUE(Opened) << "the editor never opened " << Library.toStdString();
+}
+
+// The names in the folder by their bytes.
+QList<QByteArray> RawNames(const QString& Folder)
+{
+    QList<QByteArray> Names;
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(Folder)) Names.append(EncodeFileName(Entry.Name));
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+TEST_F(NamesTest, ALibraryNamedInGbkIsEditedThroughItsCommitWithNothingLeftBeside)
+{
+    ASSERT_TRUE(QDir().mkpath(Temp.File(QStringLiteral("libs"))));
+    SmallLibrary(QStringLiteral("plain.wzl"));
+    MoveTo(Temp.File(QStringLiteral("plain.wzl")), "libs/" + ZhongWen + ".wzl");
+    MoveTo(Temp.File(QStringLiteral("plain.wzx")), "libs/" + ZhongWen + ".wzx");
+    const QString Library = Named("libs/" + ZhongWen + ".wzl");
+    // Both files replaced through a commit record and a lock named after the library's bytes.
+    const TRun Delete = RunTool({QStringLiteral("delete"), Library, QStringLiteral("0"), QStringLiteral("0")});
+    EXPECT_EQ(Delete.Exit, 0) << Delete.Err.toStdString();
+    const TRun Offsets =
+        RunTool({QStringLiteral("offset"), Library, QStringLiteral("--range"), QStringLiteral("0:1"), QStringLiteral("--set"),
+                 QStringLiteral("3,4")});
+    EXPECT_EQ(Offsets.Exit, 0) << Offsets.Err.toStdString();
+    EXPECT_EQ(RunTool({QStringLiteral("list"), Library}).Out,
+              QStringLiteral("0\t0\t0\t0\t0\t0\tempty\n1\t5\t3\t3\t4\t0\tbmp24\n"));
+    EXPECT_EQ(RawNames(Temp.File(QStringLiteral("libs"))), (QList<QByteArray>{ZhongWen + ".wzl", ZhongWen + ".wzx"}));
+}
+
+TEST_F(NamesTest, ASpriteSheetNamedInGbkGoesOutAndBackIn)
+{
+    const QString Library = SmallLibrary(QStringLiteral("a.wzl"));
+    const TRun Out = RunTool({QStringLiteral("sheet"), Library, Named(ZhongWen + ".png")});
+    EXPECT_EQ(Out.Exit, 0) << Out.Err.toStdString();
+    EXPECT_TRUE(Out.Out.contains(QStringLiteral("/\\xD6\\xD0\\xCE\\xC4.json"))) << Out.Out.toStdString();
+    const QString Target = Temp.File(QStringLiteral("b.data"));
+    ASSERT_EQ(RunTool({QStringLiteral("create"), Target}).Exit, 0);
+    const TRun In = RunTool({QStringLiteral("import-sheet"), Target, Named(ZhongWen + ".json")});
+    EXPECT_EQ(In.Exit, 0) << In.Err.toStdString();
+    EXPECT_EQ(In.Out, QStringLiteral("imported 3 frames; the library has 3 images\n"));
+    EXPECT_EQ(RawNames(Temp.Path()), (QList<QByteArray>{"a.wzl", "a.wzx", "b.data", ZhongWen + ".json", ZhongWen + ".png"}));
 }
 
 TEST_F(NamesTest, MessagesNameSuchFilesByTheirBytes)

@@ -95,6 +95,8 @@ TEST_P(LibraryAccessTest, ASecondWriterIsRefusedAtOnceAndWritesNothing)
     const QString Library = SmallLibrary(QStringLiteral("a") + Extension());
     const QString Source = SmallLibrary(QStringLiteral("src.data"), Temp.File(QStringLiteral("other")));
     const QString Folder = Pictures(3, 8);
+    const QString Sheet = Temp.File(QStringLiteral("other/sheet.png"));
+    ASSERT_EQ(RunTool({"sheet", Source, Sheet}).Exit, 0);
     TOtherProgramLock Other(Library);
     ASSERT_TRUE(Other.Holding());
     const auto Before = FilesOf(Library);
@@ -106,6 +108,8 @@ TEST_P(LibraryAccessTest, ASecondWriterIsRefusedAtOnceAndWritesNothing)
         {"offset", Library, "--range", "0:3", "--add", "1,1"},
         {"password", Library, "pw"},
         {"convert", Source, Library, "--yes"},
+        {"import-sheet", Library, ChangeFileExt(Sheet, QStringLiteral(".json"))},
+        {"repair", Library},  // an edit like any other, also of a sound library
     };
     for (const QStringList& Edit : Edits) {
         if (Edit[0] == QStringLiteral("password") && Extension() != QStringLiteral(".data")) continue;
@@ -118,6 +122,8 @@ TEST_P(LibraryAccessTest, ASecondWriterIsRefusedAtOnceAndWritesNothing)
     // Readers need no lock.
     for (const char* Reader : {"info", "list", "verify"}) EXPECT_EQ(RunTool({Reader, Library}).Exit, 0) << Reader;
     EXPECT_EQ(RunTool({"export", Library, Temp.File(QStringLiteral("out"))}).Exit, 0);
+    EXPECT_EQ(RunTool({"sheet", Library, Temp.File(QStringLiteral("out/sheet.png"))}).Exit, 0);
+    EXPECT_EQ(RunTool({"diff", Library, Source}).Exit, 0);  // the same four images
 
     Other.Release();
     EXPECT_EQ(RunTool({"delete", Library, "0", "0"}).Exit, 0);

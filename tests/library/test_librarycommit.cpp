@@ -3,6 +3,8 @@
 // interrupted save are cut off again, and nothing stays beside the library.
 #include "library/errors.h"
 #include "library/librarycommit.h"
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
 #include "library/sidefiles.h"
 #include "library/tempfiles.h"
 
@@ -204,6 +206,46 @@ TEST_F(LibraryCommitTest, OnlyTheSideFilesOfThisLibraryThatNobodyWorksOnGo)
     QStringList Expected = Kept + LibraryFiles();
     Expected.sort();
     EXPECT_EQ(Entries(), Expected);
+}
+
+// Content of a file named by its bytes.
+std::vector<uint8_t> ReadNative(const QString& File)
+{
+    TFileStream Stream(File, TFileStream::Mode::ReadShared);
+    std::vector<uint8_t> Bytes(size_t(Stream.Size()));
+    Stream.ReadBuffer(Bytes.data(), Bytes.size());
+    return Bytes;
+}
+
+void WriteNative(const QString& File, const std::vector<uint8_t>& Bytes)
+{
+    TFileStream(File, TFileStream::Mode::Create).WriteBuffer(Bytes.data(), Bytes.size());
+}
+
+TEST_F(LibraryCommitTest, ALibraryNamedInBytesQtCannotDecodeIsCompletedByItsRecord)
+{
+    // 中文 in GBK: the record names the files by their bytes, so the next open finds them.
+    const QString Folder = DecodeFileName(QFile::encodeName(Temp.Path()));
+    const QString GbkData = Folder + DecodeFileName("/\xD6\xD0\xCE\xC4.wzl");
+    const QString GbkIndex = Folder + DecodeFileName("/\xD6\xD0\xCE\xC4.wzx");
+    WriteNative(GbkData, OldData);
+    WriteNative(GbkIndex, OldIndex);
+    AtEveryStage([](const std::string& Stage, int) {
+        if (Stage == "rename") throw EStreamError("simulated failure");
+    });
+    {
+        TLibraryCommit Commit(GbkData);
+        Commit.Replace(GbkData).WriteBuffer(NewData.data(), NewData.size());
+        Commit.Replace(GbkIndex).WriteBuffer(NewIndex.data(), NewIndex.size());
+        EXPECT_THROW(Commit.Commit(), EStreamError);
+        EXPECT_TRUE(Commit.Decided());
+    }
+    TReplacementFile::SetFailureHookForTesting({});
+    EXPECT_TRUE(TLibraryCommit::InProgress(GbkData));
+    TLibraryCommit::Settle(GbkData);
+    EXPECT_EQ(ReadNative(GbkData), NewData);
+    EXPECT_EQ(ReadNative(GbkIndex), NewIndex);
+    EXPECT_EQ(platform::ListFolder(Folder).size(), 4u);  // the two of SetUp and these two, nothing beside
 }
 
 }  // namespace
