@@ -2,34 +2,13 @@
 // TWZLImages: WZL data files (.wzl) with their WZX index files (.wzx), zlib-compressed entries.
 
 #include "library/wmimages.h"
+#include "library/wzllayout.h"
 
 #include <array>
 #include <optional>
 
 namespace velka {
 
-#pragma pack(push, 1)
-struct WzlHeader {
-    std::array<uint8_t, 44> Title{};
-    int32_t Count = 0;
-    std::array<uint8_t, 16> Reserved{};
-};
-struct WzxHeader {
-    std::array<uint8_t, 44> Title{};
-    int32_t Count = 0;
-};
-struct WzlEntryHeader {
-    uint8_t Format = 0;
-    uint8_t Flag = 0;
-    uint16_t Reserved = 0;
-    int16_t Width = 0;
-    int16_t Height = 0;
-    int16_t OffsetX = 0;
-    int16_t OffsetY = 0;
-    uint32_t Length = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(WzlHeader) == 64 && sizeof(WzxHeader) == 48 && sizeof(WzlEntryHeader) == 16);
 
 class TWZLImages : public TWMImages {
 public:
