@@ -3,9 +3,10 @@
 // next open must show exactly the old library or exactly the new one, image by image, and leave
 // nothing but the library's own files in its folder.
 //   build/tests/cli_test_crash            runs them all (each command is its own test)
+#include "library/packagelayout.h"
+#include "support/foldersnapshot.h"
 #include "support/libraryfixtures.h"
 #include "support/librarycontent.h"
-#include "support/foldersnapshot.h"
 #include "support/tempdir.h"
 #include "support/toolrun.h"
 
@@ -59,6 +60,7 @@ const TCrashCase Cases[] = {
     {"WzlConvertOverTarget", "a.wzl",
      [](const TPaths& P) { return QStringList{"convert", In(P.Sources, "src.data"), In(P.Work, "a.wzl"), "--yes"}; }},
     {"WzlCreate", "n.wzl", [](const TPaths& P) { return QStringList{"create", In(P.Work, "n.wzl")}; }},
+    {"WzlRepair", "cut.wzl", [](const TPaths& P) { return QStringList{"repair", In(P.Work, "cut.wzl")}; }},
     {"DataImport", "a.data", [](const TPaths& P) { return QStringList{"import", In(P.Work, "a.data"), P.Pictures}; }},
     {"DataDelete", "a.data", [](const TPaths& P) { return QStringList{"delete", In(P.Work, "a.data"), "2", "5"}; }},
     {"DataOffsetRange", "a.data",
@@ -67,6 +69,7 @@ const TCrashCase Cases[] = {
     {"DataConvertOverTarget", "a.data",
      [](const TPaths& P) { return QStringList{"convert", In(P.Sources, "src.wzl"), In(P.Work, "a.data"), "--yes"}; }},
     {"DataCreate", "n.data", [](const TPaths& P) { return QStringList{"create", In(P.Work, "n.data")}; }},
+    {"DataRepair", "cut.data", [](const TPaths& P) { return QStringList{"repair", In(P.Work, "cut.data")}; }},
 };
 
 void PrintTo(const TCrashCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -90,6 +93,26 @@ void WriteFixtureLibrary(const QString& FileName, int Images, bool WithPng)
         AddUpright(*Library, &Png, 2, 2, 2);
     }
     Library->Save();
+}
+
+// Damaged indexes for the repairs: a WZL library cut short inside image 8, and a DATA library
+// whose header counts three images more than its index holds.
+void WriteDamagedLibraries(const QString& Folder)
+{
+    const QString Wzl = In(Folder, "cut.wzl");
+    WriteFixtureLibrary(Wzl, 10, false);
+    std::vector<uint8_t> Bytes = ReadFileBytes(Wzl);
+    Bytes.resize(size_t(OpenLibraryFile(Wzl)->PositionOf(8) + 20));
+    WriteFileBytes(Wzl, Bytes);
+
+    const QString Data = In(Folder, "cut.data");
+    WriteFixtureLibrary(Data, 10, true);
+    Bytes = ReadFileBytes(Data);
+    DataHeader Header = LoadDataHeader(Bytes.data());
+    Header.Count += 3;
+    const std::vector<uint8_t> Stored = StoreDataHeader(Header);
+    std::copy(Stored.begin(), Stored.end(), Bytes.begin());
+    WriteFileBytes(Data, Bytes);
 }
 
 bool CanKillWithStrace(QString& Why)
@@ -123,6 +146,7 @@ protected:
                             .save(QDir(Paths.Pictures).filePath(QString::asprintf("%05d.bmp", I))));
         WriteFixtureLibrary(In(Temp.File("fixture"), "a.wzl"), 10, false);
         WriteFixtureLibrary(In(Temp.File("fixture"), "a.data"), 10, true);
+        WriteDamagedLibraries(Temp.File("fixture"));
         WriteFixtureLibrary(In(Paths.Sources, "src.data"), 6, false);  // a WZL library holds no PNG
         WriteFixtureLibrary(In(Paths.Sources, "src.wzl"), 6, false);
         Fixture = std::make_unique<TFolderSnapshot>(Temp.File("fixture"));
