@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth
   dpkg-dev desktop-file-utils shared-mime-info
+  strace
 )
 
 missing=()

@@ -20,10 +20,6 @@
         <translation>此图像既不是位图也不是 PNG 图片</translation>
     </message>
     <message>
-        <source>the library cannot be edited</source>
-        <translation>此图片库不能编辑</translation>
-    </message>
-    <message>
         <source>wrong password: the library is locked</source>
         <translation>密码错误：图片库已锁定</translation>
     </message>
@@ -100,28 +96,8 @@
         <translation>无法读取保存的图像</translation>
     </message>
     <message>
-        <source>Cannot open file &quot;%1&quot;: %2</source>
-        <translation>无法打开文件“%1”：%2</translation>
-    </message>
-    <message>
-        <source>Cannot read file &quot;%1&quot;: %2</source>
-        <translation>无法读取文件“%1”：%2</translation>
-    </message>
-    <message>
         <source>Unable to create directory &quot;%1&quot;</source>
         <translation>无法创建文件夹“%1”</translation>
-    </message>
-    <message>
-        <source>Cannot create file &quot;%1&quot;: %2</source>
-        <translation>无法创建文件“%1”：%2</translation>
-    </message>
-    <message>
-        <source>Cannot write file &quot;%1&quot;: %2</source>
-        <translation>无法写入文件“%1”：%2</translation>
-    </message>
-    <message>
-        <source>Cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
-        <translation>无法将“%1”改名为“%2”</translation>
     </message>
     <message>
         <source>the sheet must be a .png file: %1</source>
@@ -138,10 +114,6 @@
     <message>
         <source>not enough memory for the sheet</source>
         <translation>内存不足，无法生成图集</translation>
-    </message>
-    <message>
-        <source>cannot open the sheet description %1</source>
-        <translation>无法打开图集描述文件 %1</translation>
     </message>
     <message>
         <source>%1: too large for a sprite-sheet description</source>
@@ -222,6 +194,14 @@
     <message>
         <source>the description holds no frames</source>
         <translation>描述文件中没有图块</translation>
+    </message>
+    <message>
+        <source>no image could be read: nothing would remain</source>
+        <translation>没有一张图片能读出：修复后将一无所剩</translation>
+    </message>
+    <message>
+        <source>its stored image is damaged: %1</source>
+        <translation>其保存的图像已损坏：%1</translation>
     </message>
 </context>
 </TS>

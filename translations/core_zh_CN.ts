@@ -92,10 +92,6 @@
         <translation>文件在文件头中间就结束了</translation>
     </message>
     <message>
-        <source>No random bytes for the cipher: %1</source>
-        <translation>无法为加密取得随机数：%1</translation>
-    </message>
-    <message>
         <source>The cipher needs a password</source>
         <translation>加密需要密码</translation>
     </message>
@@ -134,10 +130,6 @@
     <message>
         <source>index position %1 outside the file</source>
         <translation>索引位置 %1 超出文件</translation>
-    </message>
-    <message>
-        <source>image count %1 impossible for the file size</source>
-        <translation>图片数 %1 与文件大小不符</translation>
     </message>
     <message>
         <source>it was opened without its image password</source>
@@ -236,14 +228,6 @@
         <translation>无法打开文件 %1。%2</translation>
     </message>
     <message>
-        <source>Cannot open file %1. Is a directory</source>
-        <translation>无法打开文件 %1。这是一个文件夹</translation>
-    </message>
-    <message>
-        <source>Cannot read the size of %1</source>
-        <translation>无法读取 %1 的大小</translation>
-    </message>
-    <message>
         <source>Stream seek error</source>
         <translation>文件定位错误</translation>
     </message>
@@ -268,14 +252,6 @@
         <translation>（内存数据）</translation>
     </message>
     <message>
-        <source>Cannot create a file beside %1. %2</source>
-        <translation>无法在 %1 旁边创建文件。%2</translation>
-    </message>
-    <message>
-        <source>The replacement of %1 is already committed</source>
-        <translation>%1 的替换已经完成</translation>
-    </message>
-    <message>
         <source>Cannot replace %1. %2</source>
         <translation>无法替换 %1。%2</translation>
     </message>
@@ -294,14 +270,6 @@
     <message>
         <source>File not found:%1</source>
         <translation>找不到文件:%1</translation>
-    </message>
-    <message>
-        <source>its format is read-only</source>
-        <translation>此格式只读</translation>
-    </message>
-    <message>
-        <source>The library %1 is read-only: %2</source>
-        <translation>图片库 %1 是只读的：%2</translation>
     </message>
     <message>
         <source>Invalid class typecast</source>
@@ -414,6 +382,134 @@
     <message>
         <source>The file is in use</source>
         <translation>文件正被使用</translation>
+    </message>
+    <message>
+        <source>Cannot write %1. %2</source>
+        <translation>无法写入 %1。%2</translation>
+    </message>
+    <message>
+        <source>the library is being edited by another program (process %1)</source>
+        <translation>另一个程序（进程 %1）正在编辑此图片库</translation>
+    </message>
+    <message>
+        <source>the library is being edited by another program</source>
+        <translation>另一个程序正在编辑此图片库</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot create the lock file %1. %2</source>
+        <translation>无法创建锁文件 %1。%2</translation>
+    </message>
+    <message>
+        <source>the lock file keeps being replaced</source>
+        <translation>锁文件不断被替换</translation>
+    </message>
+    <message>
+        <source>No random bytes from the system: %1</source>
+        <translation>无法从系统取得随机数：%1</translation>
+    </message>
+    <message>
+        <source>the lock file cannot be created</source>
+        <translation>无法创建锁文件</translation>
+    </message>
+    <message>
+        <source>the lock is held</source>
+        <translation>锁已被占用</translation>
+    </message>
+    <message>
+        <source>Cannot read the size of %1. %2</source>
+        <translation>无法读取 %1 的大小。%2</translation>
+    </message>
+    <message>
+        <source>The replacement of %1 is already finished</source>
+        <translation>%1 的新版本已经写完</translation>
+    </message>
+    <message>
+        <source>its format cannot be written</source>
+        <translation>此格式不能写入</translation>
+    </message>
+    <message>
+        <source>%1: the library is read-only: %2</source>
+        <translation>%1：图片库是只读的：%2</translation>
+    </message>
+    <message>
+        <source>its folder cannot be written: %1</source>
+        <translation>其所在的文件夹不能写入：%1</translation>
+    </message>
+    <message>
+        <source>the file cannot be written: %1</source>
+        <translation>文件不能写入：%1</translation>
+    </message>
+    <message>
+        <source>the file or its folder cannot be written</source>
+        <translation>文件或其所在的文件夹不能写入</translation>
+    </message>
+    <message>
+        <source>it is open for reading only</source>
+        <translation>它以只读方式打开</translation>
+    </message>
+    <message>
+        <source>an index of %1 positions</source>
+        <translation>索引有 %1 个位置</translation>
+    </message>
+    <message>
+        <source>the header announces %1 images, more than the file can hold; the %2 positions its index holds were read</source>
+        <translation>文件头声明有 %1 张图片，超出文件所能容纳的数量；已读取索引中保存的 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index points into the file header</source>
+        <translation>索引指向文件头内部</translation>
+    </message>
+    <message>
+        <source>the index points past the end of the file</source>
+        <translation>索引指向文件末尾之后</translation>
+    </message>
+    <message>
+        <source>the header announces %1 images but the index holds positions for only %2</source>
+        <translation>文件头声明有 %1 张图片，但索引只保存了 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index points past the end of the data file</source>
+        <translation>索引指向数据文件末尾之后</translation>
+    </message>
+    <message>
+        <source>the index holds positions for only %1 of the %2 images</source>
+        <translation>索引只保存了 %2 张图片中 %1 张的位置</translation>
+    </message>
+    <message>
+        <source>the index file is missing</source>
+        <translation>缺少索引文件</translation>
+    </message>
+    <message>
+        <source>its index is damaged, and only a repair may rewrite it</source>
+        <translation>其索引已损坏，只有修复才能重写索引</translation>
+    </message>
+    <message>
+        <source>the index points into the data file&apos;s header</source>
+        <translation>索引指向数据文件的文件头内部</translation>
+    </message>
+    <message>
+        <source>the index file is shorter than its header</source>
+        <translation>索引文件比其文件头还短</translation>
+    </message>
+    <message>
+        <source>the index file announces %1 images; the %2 positions it holds were read</source>
+        <translation>索引文件声明有 %1 张图片；已读取其中保存的 %2 个位置</translation>
+    </message>
+    <message>
+        <source>the index file holds positions for only %1 of its %2 images</source>
+        <translation>索引文件只保存了其 %2 张图片中 %1 张的位置</translation>
+    </message>
+    <message>
+        <source>the index file cannot be read: %1</source>
+        <translation>无法读取索引文件：%1</translation>
+    </message>
+    <message>
+        <source>The zlib data inflates to far more than the room for it</source>
+        <translation>zlib 数据解压后远远超出所需的大小</translation>
     </message>
 </context>
 </TS>

@@ -734,10 +734,6 @@ use Add to a range with a negative X or Y.</translation>
         <translation>Changing offsets…</translation>
     </message>
     <message>
-        <source>已修改 %1 / %2 张图片的坐标，已取消。</source>
-        <translation>Offsets of %1 of %2 images changed, cancelled.</translation>
-    </message>
-    <message>
         <source>最近打开</source>
         <translation>Recent Files</translation>
     </message>
@@ -856,6 +852,54 @@ use Add to a range with a negative X or Y.</translation>
     <message>
         <source>此文件只能查看，不能放入图片</source>
         <translation>This library can only be viewed; it takes no pictures</translation>
+    </message>
+    <message>
+        <source>只读：此格式的文件不能修改</source>
+        <translation>Read-only: libraries of this format cannot be changed</translation>
+    </message>
+    <message>
+        <source>只读：没有输入正确的素材密码</source>
+        <translation>Read-only: the library&apos;s image password was not entered</translation>
+    </message>
+    <message>
+        <source>只读：此文件或其所在的文件夹不能写入</source>
+        <translation>Read-only: the file or its folder cannot be written</translation>
+    </message>
+    <message>
+        <source>只读：另一个程序（进程 %1）正在编辑此文件</source>
+        <translation>Read-only: another program (process %1) is editing this file</translation>
+    </message>
+    <message>
+        <source>只读：另一个程序正在编辑此文件</source>
+        <translation>Read-only: another program is editing this file</translation>
+    </message>
+    <message>
+        <source>只读：%1</source>
+        <translation>Read-only: %1</translation>
+    </message>
+    <message>
+        <source>新建文件失败 ！！！</source>
+        <translation>Creating the library failed!</translation>
+    </message>
+    <message>
+        <source>修复索引</source>
+        <translation>Repair Index</translation>
+    </message>
+    <message>
+        <source>索引已损坏，只读打开：可浏览和导出，“修复索引”后才能编辑</source>
+        <translation>Index damaged, opened read-only: browse and export; edits after Repair Index</translation>
+    </message>
+    <message>
+        <source>修复索引会保留所有还能读出的图片（编号不变），丢弃其余图片并重写索引。是否修复？</source>
+        <translation>Repairing the index keeps every image that can still be read (under its number), drops the others and writes the index anew. Repair it?</translation>
+    </message>
+    <message>
+        <source>索引修复失败，文件未改动 ！！！</source>
+        <translation>Repairing the index failed. The file was not changed!</translation>
+    </message>
+    <message>
+        <source>索引修复成功，丢弃 %1 张图片 ！！！</source>
+        <translation>Index repaired, %1 images dropped!</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // velka-editor [LIBRARY]: the library editor, opening LIBRARY at start-up when given.
 #include "app/velkaapplication.h"
+#include "library/nativenames.h"
 #include "ui/main/language.h"
 #include "ui/main/pixlooker.h"
 
@@ -30,13 +31,13 @@ int main(int argc, char** argv)
     if (!velka::ui::ApplyLanguage(velka::ui::StartLanguage()))
         std::fprintf(stderr, "velka-editor: translations missing in %s\n",
                      qPrintable(velka::ui::TranslationsFolder()));
-    const QStringList Arguments = App.arguments();
-
     auto* Window = new velka::ui::TuPixlooker;
     Window->setAttribute(Qt::WA_DeleteOnClose);
     Window->show();
-    if (Arguments.size() == 2) {
-        const QFileInfo Library(Arguments[1]);
+    if (argc == 2) {
+        // The application left only the library in argv: taken by its bytes, as a name the
+        // system cannot decode would not survive arguments().
+        const QFileInfo Library(velka::DecodeFileName(QByteArray(argv[1])));
         Window->BrowseFolder(Library.absolutePath());
         App.RunGuarded(Window, [&] { Window->OpenLibrary(Library.absoluteFilePath()); });
     }

@@ -6,10 +6,9 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/platformfiles.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
-
-#include <QDir>
 
 #include <exception>
 
@@ -62,7 +61,8 @@ private:
     {
         const QString Folder = TrimBlanks(Options_.Folder);
         if (Folder.isEmpty()) return FolderFailed(TCoreText::tr("no target folder given"));
-        if (!QDir().mkpath(Folder)) return FolderFailed(TCoreText::tr("Unable to create directory %1").arg(Folder));
+        if (!platform::MakeFolderPath(Folder))
+            return FolderFailed(TCoreText::tr("Unable to create directory %1").arg(Folder));
         Folder_ = WithTrailingSeparator(Folder);
         return true;
     }

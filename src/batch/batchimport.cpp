@@ -7,10 +7,9 @@
 #include "library/coretext.h"
 #include "library/errors.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
+#include "library/stream.h"
 #include "library/wmimages.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -82,7 +81,7 @@ private:
             Refused(TCoreText::tr("no picture folder given"));
             return;
         }
-        if (!QFileInfo(Folder).isDir()) {
+        if (!platform::FolderExists(Folder)) {
             Refused(TCoreText::tr("picture folder not found: %1").arg(Folder));
             return;
         }
@@ -149,8 +148,13 @@ private:
     static bool HasPngSignature(const QString& Name)
     {
         static const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
-        QFile File(Name);
-        return File.open(QIODevice::ReadOnly) && File.read(Signature.size()) == Signature;
+        try {
+            TFileStream File(Name, TFileStream::Mode::ReadShared);
+            QByteArray Start(Signature.size(), '\0');
+            return File.Read(Start.data(), size_t(Start.size())) == size_t(Start.size()) && Start == Signature;
+        } catch (const EVelkaError&) {
+            return false;
+        }
     }
 
     static QString NotStorable() { return TCoreText::tr("the library cannot store this picture"); }
@@ -205,8 +209,12 @@ private:
 
 QString ImportRefusal(const TWMImages& Library)
 {
-    if (!Library.Editable) return TCoreText::tr("the library cannot be edited");
     if (!Library.PasswordOK) return TCoreText::tr("wrong password: the library is locked");
+    try {
+        Library.RequireEditable();
+    } catch (const EReadOnlyError& Error) {
+        return QString::fromUtf8(Error.what());
+    }
     return {};
 }
 

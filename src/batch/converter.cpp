@@ -8,8 +8,7 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
-
-#include <QFileInfo>
+#include "library/platformfiles.h"
 
 #include <cstring>
 #include <exception>
@@ -68,16 +67,17 @@ private:
     {
         if (Result_.Source.compare(Result_.Target, Qt::CaseInsensitive) == 0)
             return Fail(TCoreText::tr("source and target are the same file"));
-        if (!QFileInfo(Result_.Source).isFile()) return Fail(TCoreText::tr("source file not found"));
+        if (!platform::FileExists(Result_.Source)) return Fail(TCoreText::tr("source file not found"));
         Source_ = OpenImageLibrary(Result_.Source, true);
         if (!Source_) return Fail(TCoreText::tr("not a library file"));
         if (Options_.OnPassword) Source_->OnPassword = Options_.OnPassword;
+        Source_->Access = TOpenAccess::Read;
         Source_->Initialize();
         if (!Source_->PasswordOK) return Fail(TCoreText::tr("wrong password"));
         const QString Extension = UpperExtension(Result_.Target);
         if (Extension != ExtensionOf(TLibraryKind::WZL) && Extension != ExtensionOf(TLibraryKind::DATA))
             return Fail(TCoreText::tr("the target must be a .wzl or .data file: %1").arg(Result_.Target));
-        if (QFileInfo::exists(Result_.Target) && !ConfirmOverwrite()) {
+        if (platform::PathExists(Result_.Target) && !ConfirmOverwrite()) {
             Result_.Status = TConvertFileResult::TStatus::Declined;
             return;
         }

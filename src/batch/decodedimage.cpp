@@ -25,9 +25,20 @@ TImageInfo ReadImageInfo(TWMImages& Library, int32_t Number)
     return Info;
 }
 
+QString DamagedNumbers(const TIndexDamage& Damage)
+{
+    if (!Damage.HasImages()) return QStringLiteral("index");
+    if (Damage.First == Damage.Last) return QString::number(Damage.First);
+    return QStringLiteral("%1-%2").arg(Damage.First).arg(Damage.Last);
+}
+
 TDecodedImage DecodeImage(TWMImages& Library, int32_t Number)
 {
     TDecodedImage Decoded;
+    if (const TIndexDamage* Damage = Library.DamageOf(Number)) {
+        Decoded.Damage = Damage->What;
+        return Decoded;
+    }
     const int32_t Position = Library.PositionOf(Number);
     if (Number < 0 || Number >= Library.ImageCount || Position <= 0) return Decoded;
     // The loaders GetGraphic would call, without the cache: the image is the caller's at once,

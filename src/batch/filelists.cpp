@@ -2,8 +2,6 @@
 
 #include "batch/inttext.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace velka {
@@ -34,18 +32,12 @@ bool SameAsciiText(const QString& A, const QString& B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-QDir::Filters EveryEntryKind()
-{
-    return QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-}
-
 template <typename Accept>
-void ListFolder(const QString& Folder, QStringList& List, const std::function<bool()>& KeepGoing, Accept Accepts)
+void ListMatching(const QString& Folder, QStringList& List, const std::function<bool()>& KeepGoing, Accept Accepts)
 {
     const QString Prefix = WithTrailingSeparator(Folder);
-    const QFileInfoList Entries = QDir(Folder).entryInfoList(EveryEntryKind(), QDir::Unsorted);
-    for (const QFileInfo& Entry : Entries) {
-        if (Accepts(Entry)) List.append(Prefix + Entry.fileName());
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(Folder)) {
+        if (Accepts(Entry)) List.append(Prefix + Entry.Name);
         if (KeepGoing && !KeepGoing()) return;
     }
 }
@@ -96,24 +88,24 @@ QString WithTrailingSeparator(const QString& Folder)
     return Folder + u'/';
 }
 
-bool IsPictureFile(const QFileInfo& Entry)
+bool IsPictureFile(const platform::TFolderEntry& Entry)
 {
-    if (Entry.isDir()) return false;
-    const QString Extension = ExtensionOf(Entry.fileName());
+    if (Entry.Folder) return false;
+    const QString Extension = ExtensionOf(Entry.Name);
     return SameAsciiText(Extension, QStringLiteral(".bmp")) || SameAsciiText(Extension, QStringLiteral(".png"));
 }
 
 bool ListPictureFiles(const QString& Folder, QStringList& List, const std::function<bool()>& KeepGoing)
 {
-    ListFolder(Folder, List, KeepGoing, [](const QFileInfo& Entry) { return IsPictureFile(Entry); });
+    ListMatching(Folder, List, KeepGoing, [](const platform::TFolderEntry& Entry) { return IsPictureFile(Entry); });
     return true;
 }
 
 void ListFilesByExt(const QString& Folder, const QString& Extension, QStringList& List,
                     const std::function<bool()>& KeepGoing)
 {
-    ListFolder(Folder, List, KeepGoing, [&](const QFileInfo& Entry) {
-        return !Entry.isDir() && SameAsciiText(ExtensionOf(Entry.fileName()), Extension);
+    ListMatching(Folder, List, KeepGoing, [&](const platform::TFolderEntry& Entry) {
+        return !Entry.Folder && SameAsciiText(ExtensionOf(Entry.Name), Extension);
     });
 }
 

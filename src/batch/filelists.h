@@ -2,8 +2,8 @@
 // File-name helpers and the folder listings of the batch tools.
 
 #include "batch/progress.h"
+#include "library/platformfiles.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -30,11 +30,12 @@ QString TrimBlanks(const QString& Text);
 // A folder path with a trailing '/' (an empty folder stays empty).
 QString WithTrailingSeparator(const QString& Folder);
 
-// A regular file (not a directory) whose extension is .bmp or .png in any letter case.
-bool IsPictureFile(const QFileInfo& Entry);
+// A file (not a folder) whose extension is .bmp or .png in any letter case.
+bool IsPictureFile(const platform::TFolderEntry& Entry);
 
 // Appends Folder's picture files (full paths) to List, in directory order, and returns true,
 // also for a missing or empty folder. KeepGoing (once per entry) may end the listing early.
+// Names the system cannot decode are listed as well (see nativenames.h).
 bool ListPictureFiles(const QString& Folder, QStringList& List, const std::function<bool()>& KeepGoing = {});
 
 // Appends the full paths of Folder's regular files whose extension equals Extension (".WIL",

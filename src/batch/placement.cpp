@@ -4,10 +4,10 @@
 #include "batch/inttext.h"
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/platformfiles.h"
+#include "library/stream.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 
 namespace velka {
 
@@ -54,9 +54,9 @@ QStringList SplitPlacementLines(const QByteArray& Bytes)
 QString ExistingPlacementFile(const QString& PictureFile)
 {
     const QString Exact = PlacementFolder(PictureFile) + ExtractNameOnly(PictureFile) + QStringLiteral(".txt");
-    if (QFileInfo(Exact).isFile()) return Exact;
+    if (platform::FileExists(Exact)) return Exact;
     const QString Lower = PlacementFileName(PictureFile);
-    if (QFileInfo(Lower).isFile()) return Lower;
+    if (platform::FileExists(Lower)) return Lower;
     return {};
 }
 
@@ -72,12 +72,11 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
     Offset = QPoint(0, 0);
     const QString Name = ExistingPlacementFile(PictureFile);
     if (Name.isEmpty()) return;
-    QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EFOpenError(TCoreText::tr("Cannot open file \"%1\": %2").arg(Name, File.errorString()));
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EStreamError(TCoreText::tr("Cannot read file \"%1\": %2").arg(Name, File.errorString()));
+    // Three short lines are all it holds; a huge file is not read whole.
+    constexpr int64_t LongestPlacement = 1 << 20;
+    TFileStream File(Name, TFileStream::Mode::ReadShared);
+    QByteArray Bytes(qsizetype(std::min(File.Size(), LongestPlacement)), '\0');
+    File.ReadBuffer(Bytes.data(), size_t(Bytes.size()));
     const QStringList Lines = SplitPlacementLines(Bytes);
     if (Lines.size() >= 1) Offset.setX(IntText(Lines[0]));
     if (Lines.size() >= 2) Offset.setY(IntText(Lines[1]));
@@ -87,16 +86,12 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
 void WritePlacement(const QString& PictureFile, QPoint Offset, uint8_t Flag)
 {
     const QString Folder = PlacementFolder(PictureFile);
-    if (!QFileInfo(Folder).isDir() && !QDir().mkdir(Folder))
+    if (!platform::MakeFolderPath(Folder))
         throw EFOpenError(TCoreText::tr("Unable to create directory \"%1\"").arg(Folder));
-    const QString Name = PlacementFileName(PictureFile);
-    QFile File(Name);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(TCoreText::tr("Cannot create file \"%1\": %2").arg(Name, File.errorString()));
     const QByteArray Text = QByteArray::number(Offset.x()) + "\r\n" + QByteArray::number(Offset.y()) + "\r\n" +
                             QByteArray::number(Flag) + "\r\n";
-    if (File.write(Text) != Text.size() || !File.flush())
-        throw EStreamError(TCoreText::tr("Cannot write file \"%1\": %2").arg(Name, File.errorString()));
+    TFileStream File(PlacementFileName(PictureFile), TFileStream::Mode::Create);
+    File.WriteBuffer(Text.constData(), size_t(Text.size()));
 }
 
 }  // namespace velka

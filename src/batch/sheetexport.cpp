@@ -4,12 +4,12 @@
 #include "library/dib.h"
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
 #include "library/pngobject.h"
-#include "library/tempfiles.h"
 #include "library/wmimages.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -136,7 +136,9 @@ private:
         if (Sheet.isNull()) throw EVelkaError(TCoreText::tr("not enough memory for the sheet"));
         Sheet.fill(0);
         TSheetDescription Description;
-        Description.Image = QFileInfo(Options_.SheetFile).fileName();
+        // Text for the description: a name the system cannot decode goes in printable, and the
+        // import finds the picture as the description's twin (SheetPictureFile).
+        Description.Image = PrintableName(FileNameOfPath(Options_.SheetFile));
         Description.Size = Layout.Size;
         for (size_t I = 0; I < Images_.size(); ++I) {
             TImage& Image = Images_[I];
@@ -147,14 +149,15 @@ private:
             Description.Frames.push_back(FrameOf(Options_.First + int32_t(I), Image, Layout.Frames[I]));
             Image.Pixels = QImage();
         }
-        QDir().mkpath(QFileInfo(Options_.SheetFile).absolutePath());
+        platform::MakeFolderPath(FolderOfPath(Options_.SheetFile));
         const QByteArray Png = TPNGObject(Sheet).PngBytes();
         const QByteArray Json = WriteSheetDescription(Description);
-        TReplacementFile SheetFile(Options_.SheetFile);
-        TReplacementFile DescriptionFile(Result_.DescriptionFile);
-        SheetFile.Stream().WriteBuffer(Png.constData(), size_t(Png.size()));
-        DescriptionFile.Stream().WriteBuffer(Json.constData(), size_t(Json.size()));
-        TReplacementFile::CommitAll({&SheetFile, &DescriptionFile});
+        // Both files or neither, also after a crash: the next export onto the sheet completes what
+        // an interrupted one left.
+        TLibraryCommit::CommitLocked(Options_.SheetFile, [&](TLibraryCommit& Files) {
+            Files.Replace(Options_.SheetFile).WriteBuffer(Png.constData(), size_t(Png.size()));
+            Files.Replace(Result_.DescriptionFile).WriteBuffer(Json.constData(), size_t(Json.size()));
+        });
         Result_.SheetSize = Layout.Size;
     }
 

@@ -5,13 +5,12 @@
 #include "library/dib.h"
 #include "library/coretext.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -63,19 +62,28 @@ private:
 
     void ReadSheet()
     {
-        QFile File(Options_.Description);
-        if (!File.open(QIODevice::ReadOnly))
-            throw EFOpenError(TCoreText::tr("cannot open the sheet description %1").arg(Options_.Description));
-        if (File.size() > MaxSheetDescriptionBytes)
+        TFileStream File(Options_.Description, TFileStream::Mode::ReadShared);
+        if (File.Size() > MaxSheetDescriptionBytes)
             throw EFormatError(TCoreText::tr("%1: too large for a sprite-sheet description").arg(Options_.Description));
+        QByteArray Text(qsizetype(File.Size()), '\0');
+        File.ReadBuffer(Text.data(), size_t(Text.size()));
         try {
-            Description_ = ParseSheetDescription(File.readAll());
+            Description_ = ParseSheetDescription(Text);
         } catch (const EFormatError& Error) {
             throw EFormatError(TCoreText::tr("%1: %2").arg(Options_.Description, QString::fromUtf8(Error.what())));
         }
         TPNGObject Picture;
-        Picture.LoadFromFile(QFileInfo(Options_.Description).dir().filePath(Description_.Image));
+        Picture.LoadFromFile(SheetPictureFile());
         Sheet_ = Picture.Image();
+    }
+
+    // The picture the description names beside it. A sheet exported under a name the system
+    // cannot decode is named there in printable form: its picture is the description's twin.
+    QString SheetPictureFile() const
+    {
+        const QString Named = FolderOfPath(Options_.Description) + u'/' + Description_.Image;
+        const QString Twin = ChangeFileExt(Options_.Description, QStringLiteral(".png"));
+        return !platform::FileExists(Named) && PrintableName(FileNameOfPath(Twin)) == Description_.Image ? Twin : Named;
     }
 
     bool FramesFit()

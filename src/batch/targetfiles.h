@@ -1,31 +1,40 @@
 #pragma once
-// A conversion target built under a temporary name beside it and renamed over the target only
-// when complete, so a failed or stopped conversion leaves no half-written library (and an
-// existing target untouched).
+// A conversion target built under a temporary name beside it and put in the target's place only
+// when complete, so a failed, stopped or killed conversion leaves no half-written library (and
+// an existing target untouched). The target's lock is held from the start: a library another
+// program is editing is not converted onto.
 
 #include <QString>
 
+#include <memory>
+
 namespace velka {
+
+class TLibraryLock;
+class TLiveSideFile;
 
 class TTargetFiles {
 public:
+    // Raises ELockedError when another program edits Target. Completes or removes what earlier,
+    // interrupted conversions onto Target left beside it.
     explicit TTargetFiles(const QString& Target);
     // Deletes the partial files unless committed.
     ~TTargetFiles();
     TTargetFiles(const TTargetFiles&) = delete;
     TTargetFiles& operator=(const TTargetFiles&) = delete;
 
-    // The name to build the library under: the target's name with ".partial-<pid>" before its
-    // extension, so the library class (chosen by extension) is the target's.
+    // The name to build the library under (sidefiles.h: "T.partial-<pid>" and T's extension).
     const QString& Partial() const { return Partial_; }
 
-    // Renames the partial data file (and a WZL index beside it) over the target's files.
-    // Raises EStreamError when a rename fails.
+    // Puts the partial data file (and a WZL index beside it) in place of the target's files, as
+    // one commit: after a crash the target is the old library or the new one.
     void Commit();
 
 private:
     QString Target_;
     QString Partial_;
+    std::shared_ptr<TLibraryLock> Lock_;
+    std::unique_ptr<TLiveSideFile> Live_;
     bool Committed_ = false;
 };
 

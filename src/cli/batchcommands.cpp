@@ -5,8 +5,7 @@
 #include "cli/commands.h"
 #include "cli/importreport.h"
 #include "cli/imagerange.h"
-
-#include <QFileInfo>
+#include "library/platformfiles.h"
 
 namespace velka::cli {
 
@@ -108,8 +107,8 @@ int ConvertFolderRun(const TCommandArgs& Args, const TGlobalOptions& Options)
     const QString TargetFolder = Args.Positionals()[0];
     TConvertOptions Convert;
     Convert.Conversion = ParseChoice(Args.Value("--type"), "--type", ConversionChoices);
-    if (!QFileInfo(SourceFolder).isDir()) throw TFailure(SourceFolder + QStringLiteral(": folder not found"));
-    if (!QFileInfo(TargetFolder).isDir()) throw TFailure(TargetFolder + QStringLiteral(": folder not found"));
+    if (!platform::FolderExists(SourceFolder)) throw TFailure(SourceFolder + QStringLiteral(": folder not found"));
+    if (!platform::FolderExists(TargetFolder)) throw TFailure(TargetFolder + QStringLiteral(": folder not found"));
     QStringList Sources = ListSourceFiles(SourceFolder, Convert.Conversion);
     Sources.sort();
     TProgressLine Progress(Options, QStringLiteral("converting"));

@@ -1,6 +1,8 @@
 #pragma once
 // Command-line words of one command: positional arguments and "--flag [value]" options.
 
+#include "library/nativenames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +14,20 @@
 
 namespace velka::cli {
 
+// Messages keep the bytes of file names the system could not decode as \xNN (NameForMessage).
+
 // A usage error: the command line itself is wrong (exit status 2).
 class TUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit TUsageError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    explicit TUsageError(const QString& Message) : std::runtime_error(velka::NameForMessage(Message)) {}
 };
 
 // The operation failed (exit status 1).
 class TFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit TFailure(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    explicit TFailure(const QString& Message) : std::runtime_error(velka::NameForMessage(Message)) {}
 };
 
 struct TFlagRule {

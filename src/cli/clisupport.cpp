@@ -1,11 +1,12 @@
 #include "cli/clisupport.h"
 
 #include "cli/cliargs.h"
+#include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/packageimages.h"
+#include "library/platformfiles.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
-
-#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -17,12 +18,17 @@ TPasswordEvent AnswerPassword(const QString& Password)
     return [Password](TWMImages&, QString& Answer) { Answer = Password; };
 }
 
-std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+namespace {
+
+std::unique_ptr<TWMImages> OpenWith(const QString& FileName, const TGlobalOptions& Options, TOpenAccess Access,
+                                    bool Repairing = false)
 {
-    if (!QFileInfo(FileName).isFile()) throw TFailure(FileName + QStringLiteral(": file not found"));
+    if (!platform::FileExists(FileName)) throw TFailure(FileName + QStringLiteral(": file not found"));
     std::unique_ptr<TWMImages> Library = OpenImageLibrary(FileName, true);
     if (!Library) throw TFailure(FileName + QStringLiteral(": not a library file (.wil, .wis, .wzl or .data)"));
     Library->OnPassword = AnswerPassword(Options.Password);
+    Library->Access = Access;
+    Library->RepairingIndex = Repairing;
     try {
         Library->Initialize();
     } catch (const std::exception& Error) {
@@ -32,11 +38,35 @@ std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOpt
     return Library;
 }
 
+// Refused at once, before anything is written: read-only, another program's edit, a damaged index.
+std::unique_ptr<TWMImages> RequireEditable(std::unique_ptr<TWMImages> Library)
+{
+    try {
+        Library->RequireEditable();
+    } catch (const EReadOnlyError& Error) {
+        QString Message = QString::fromUtf8(Error.what());
+        if (Library->ReadOnlyCause == TReadOnlyCause::DamagedIndex)
+            Message += QStringLiteral(" ('velka-tool verify' lists the damage, 'velka-tool repair' mends it)");
+        throw TFailure(Message);
+    }
+    return Library;
+}
+
+}  // namespace
+
+std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options)
+{
+    return OpenWith(FileName, Options, TOpenAccess::Read);
+}
+
+std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const TGlobalOptions& Options)
+{
+    return RequireEditable(OpenWith(FileName, Options, TOpenAccess::Edit, true));
+}
+
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options)
 {
-    std::unique_ptr<TWMImages> Library = OpenLibrary(FileName, Options);
-    if (!Library->Editable) throw TFailure(FileName + QStringLiteral(": this library type is read-only"));
-    return Library;
+    return RequireEditable(OpenWith(FileName, Options, TOpenAccess::Edit));
 }
 
 QString FormatName(const TWMImages& Library)
@@ -47,15 +77,16 @@ QString FormatName(const TWMImages& Library)
     return QStringLiteral("WIL");
 }
 
+// File names the system could not decode appear with their bytes escaped.
 void PrintLine(const QString& Line)
 {
-    std::fputs((Line + u'\n').toLocal8Bit().constData(), stdout);
+    std::fputs(PrintableName(Line + u'\n').toLocal8Bit().constData(), stdout);
 }
 
 void PrintError(const QString& Message)
 {
     std::fflush(stdout);
-    std::fputs((QStringLiteral("velka-tool: ") + Message + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs(PrintableName(QStringLiteral("velka-tool: ") + Message + u'\n').toLocal8Bit().constData(), stderr);
 }
 
 TProgressLine::TProgressLine(const TGlobalOptions& Options, QString Label)

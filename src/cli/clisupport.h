@@ -19,15 +19,20 @@ struct TGlobalOptions {
 // The password question's handler that answers Password (given with --password).
 TPasswordEvent AnswerPassword(const QString& Password);
 
-// Opens and initialises a library; a missing file, an unknown type, a damaged header or a wrong
-// password raise TFailure.
+// Opens and initialises a library for reading (no lock, no write access needed); a missing file,
+// an unknown type, a damaged header or a wrong password raise TFailure.
 std::unique_ptr<TWMImages> OpenLibrary(const QString& FileName, const TGlobalOptions& Options);
-// As OpenLibrary, and the library must accept edits.
+// Opens a library for editing, holding its lock until the library is destroyed; raises TFailure
+// at once, before anything is written, when it cannot be edited (read-only, being edited by
+// another program, a damaged index).
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options);
+// As OpenEditableLibrary, for a repair: a damaged index is what it may rewrite.
+std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const TGlobalOptions& Options);
 
 // "WIL", "WIS", "WZL" or "DATA".
 QString FormatName(const TWMImages& Library);
 
+// Names in the text with bytes the system could not decode are printed with those bytes escaped.
 void PrintLine(const QString& Line);      // stdout
 void PrintError(const QString& Message);  // stderr, "velka-tool: " in front
 

@@ -27,11 +27,12 @@ int RunVerify(const QStringList& Words, const TGlobalOptions& Options);
 int RunExport(const QStringList& Words, const TGlobalOptions& Options);
 int RunImport(const QStringList& Words, const TGlobalOptions& Options);
 int RunConvert(const QStringList& Words, const TGlobalOptions& Options);
-// create, delete, offset, password
+// create, delete, offset, password, repair
 int RunCreate(const QStringList& Words, const TGlobalOptions& Options);
 int RunDelete(const QStringList& Words, const TGlobalOptions& Options);
 int RunOffset(const QStringList& Words, const TGlobalOptions& Options);
 int RunPassword(const QStringList& Words, const TGlobalOptions& Options);
+int RunRepair(const QStringList& Words, const TGlobalOptions& Options);
 // sheet, import-sheet
 int RunSheet(const QStringList& Words, const TGlobalOptions& Options);
 int RunImportSheet(const QStringList& Words, const TGlobalOptions& Options);

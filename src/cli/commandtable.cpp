@@ -58,9 +58,17 @@ const TCommand CommandTable[] = {
      "an empty NEW removes the protection. Give the current password with --password.",
      RunPassword},
     {"verify", "verify LIB",
-     "Decodes every image; prints one line per damaged entry and a summary. Exit status 1 when\n"
-     "any entry is damaged or a WZL index is missing or short.",
+     "Checks the index and decodes every image, every zlib stream to its checksum; prints one\n"
+     "line per damaged image (or run of images) and a summary. Exit status 1 when anything is\n"
+     "damaged: an entry, an index that points outside the data file, a count the index or\n"
+     "header cannot hold, a missing index. A library with a damaged index takes no edits.",
      RunVerify},
+    {"repair", "repair LIB",
+     "Rewrites a damaged index: every image that can still be read keeps its number; the others\n"
+     "are dropped (emptied, or cut off where they end the library) and listed. Exit status 0\n"
+     "when the library was repaired or needed nothing, 1 when it could not be repaired. Like\n"
+     "every edit it holds the library's lock and saves both files or neither.",
+     RunRepair},
     {"sheet", "sheet LIB OUT.png [--range A:B] [--columns N] [--padding P] [--transparent-black]",
      "Packs the images A..B (default: all) into the sprite sheet OUT.png, row by row, and writes\n"
      "OUT.json beside it in the \"JSON hash\" layout game engines read: frames keyed by the\n"

@@ -1,11 +1,12 @@
 // create, delete, offset and password: single edits of a library.
+#include "batch/decodedimage.h"
 #include "batch/deleterange.h"
+#include "batch/libraryrepair.h"
 #include "batch/passwordtext.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
 #include "library/packageimages.h"
-
-#include <QFileInfo>
+#include "library/platformfiles.h"
 
 #include <cstdint>
 
@@ -31,9 +32,11 @@ struct TOffsetRun {
     int OutOfRange = 0;
 };
 
+// All offsets of the range change as one edit: an interrupted run leaves none of them changed.
 TOffsetRun SetOffsets(TWMImages& Library, const TImageRange& Range, int32_t X, int32_t Y, bool Add)
 {
     TOffsetRun Run;
+    std::vector<TOffsetChange> Changes;
     for (int32_t N = Range.First; N <= Range.Last; ++N) {
         int32_t Width = 0, Height = 0, OldX = 0, OldY = 0;
         if (!HasStoredImage(Library, N) || !Library.GetImageInfo(N, Width, Height, OldX, OldY)) {
@@ -48,9 +51,10 @@ TOffsetRun SetOffsets(TWMImages& Library, const TImageRange& Range, int32_t X, i
             ++Run.OutOfRange;
             continue;
         }
-        Library.SetImageOffset(N, int32_t(NewX), int32_t(NewY));
+        Changes.push_back({N, int32_t(NewX), int32_t(NewY)});
         ++Run.Changed;
     }
+    Library.SetImageOffsets(Changes);
     return Run;
 }
 
@@ -76,7 +80,7 @@ int RunCreate(const QStringList& Words, const TGlobalOptions&)
     const QString Extension = UpperExtension(FileName);
     if (Extension != QStringLiteral(".WZL") && Extension != QStringLiteral(".DATA"))
         throw TFailure(FileName + QStringLiteral(": only .wzl and .data libraries can be created"));
-    if (QFileInfo::exists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
+    if (platform::PathExists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
     if (!CreateImageLibrary(FileName)) throw TFailure(FileName + QStringLiteral(": cannot create the library"));
     PrintLine(QStringLiteral("created ") + FileName);
     return 0;
@@ -156,6 +160,33 @@ int RunPassword(const QStringList& Words, const TGlobalOptions& Options)
     CheckPassword(Password);
     Library->SetPassword(Password);
     PrintLine(Password.isEmpty() ? QStringLiteral("password removed") : QStringLiteral("password set"));
+    return 0;
+}
+
+int RunRepair(const QStringList& Words, const TGlobalOptions& Options)
+{
+    const TCommandArgs Args(Words, {});
+    Args.ExpectPositionals(1, 1);
+    const QString FileName = Args.Positionals()[0];
+    std::unique_ptr<TWMImages> Library = OpenLibraryForRepair(FileName, Options);
+    TProgressLine Progress(Options, QStringLiteral("checking"));
+    const TRepairResult Result = RepairLibrary(*Library, Progress.Callback());
+    if (Result.Status == TRepairResult::TStatus::Failed)
+        throw TFailure(FileName + QStringLiteral(": not repaired: ") + Result.Error);
+    if (Result.Status == TRepairResult::TStatus::Sound) {
+        PrintLine(FileName + QStringLiteral(": nothing to repair"));
+        return 0;
+    }
+    for (const TIndexDamage& Fixed : Result.Fixed) PrintLine(QStringLiteral("index: fixed: ") + Fixed.What);
+    int64_t Dropped = 0;
+    for (const TIndexDamage& Run : Result.Dropped) {
+        PrintLine(DamagedNumbers(Run) + QStringLiteral(": dropped: ") + Run.What);
+        Dropped += int64_t(Run.Last) - Run.First + 1;
+    }
+    PrintLine(QStringLiteral("repaired %1: %2 images dropped; the library has %3 images")
+                  .arg(FileName)
+                  .arg(Dropped)
+                  .arg(Result.Images));
     return 0;
 }
 

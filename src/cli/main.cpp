@@ -1,12 +1,13 @@
 // velka-tool: the batch tools and single library edits for scripts.
 #include "cli/cliargs.h"
 #include "cli/commands.h"
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 using namespace velka::cli;
 
@@ -39,6 +40,15 @@ const TCommand* FindCommand(const QString& Name)
     return nullptr;
 }
 
+// The words as the system passed them: file names that are not UTF-8 keep their bytes, where
+// QCoreApplication::arguments() would turn them into U+FFFD.
+QStringList DecodedArguments(int Count, char** Words)
+{
+    QStringList Decoded;
+    for (int I = 1; I < Count; ++I) Decoded.append(velka::DecodeFileName(QByteArray(Words[I])));
+    return Decoded;
+}
+
 int UsageError(const QString& Message, const TCommand* Command)
 {
     PrintError(Message);
@@ -53,9 +63,9 @@ int UsageError(const QString& Message, const TCommand* Command)
 int main(int argc, char** argv)
 {
     QCoreApplication Application(argc, argv);
-    QStringList Words = Application.arguments().mid(1);
+    QStringList Words = DecodedArguments(argc, argv);
     TGlobalOptions Options;
-    Options.ShowProgress = isatty(STDERR_FILENO) != 0;
+    Options.ShowProgress = velka::platform::StandardErrorIsTerminal();
     while (!Words.isEmpty() && Words.front() == QStringLiteral("--password")) {
         if (Words.size() < 2) return UsageError(QStringLiteral("option --password needs a value"), nullptr);
         Options.Password = Words[1];

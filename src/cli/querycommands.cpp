@@ -53,7 +53,10 @@ int RunInfo(const QStringList& Words, const TGlobalOptions& Options)
     PrintLine(QStringLiteral("format: ") + FormatName(*Library));
     PrintLine(QStringLiteral("images: %1").arg(Library->ImageCount));
     PrintLine(QStringLiteral("index entries: %1").arg(Library->IndexList.size()));
-    PrintLine(QStringLiteral("editable: ") + YesNo(Library->Editable));
+    // Opened for reading only: it is editable when nothing but that stands in the way.
+    const bool Editable = Library->Editable || Library->ReadOnlyCause == TReadOnlyCause::ReadingOnly;
+    const QString Why = Editable ? QString() : QStringLiteral(" (%1)").arg(Library->ReadOnlyReason);
+    PrintLine(QStringLiteral("editable: ") + YesNo(Editable) + Why);
     if (const auto* Package = dynamic_cast<const TWMPackageImages*>(Library.get())) {
         const bool Protected = Package->Header.EntryVersion == 1 && Package->Header.Password[0] != 0;
         PrintLine(QStringLiteral("password: ") + (Protected ? QStringLiteral("protected") : QStringLiteral("none")));
@@ -90,10 +93,16 @@ int RunVerify(const QStringList& Words, const TGlobalOptions& Options)
     const TCommandArgs Args(Words, {});
     Args.ExpectPositionals(1, 1);
     std::unique_ptr<TWMImages> Library = OpenLibrary(Args.Positionals()[0], Options);
+    // Image numbers the index cannot lead to read as empty, so decoding alone would pass them.
+    int64_t Damaged = 0;
+    for (const TIndexDamage& Damage : Library->IndexDamage) {
+        PrintLine(DamagedNumbers(Damage) + QStringLiteral(": damaged: ") + Damage.What);
+        if (Damage.HasImages()) Damaged += int64_t(Damage.Last) - Damage.First + 1;
+    }
     TProgressLine Progress(Options, QStringLiteral("verifying"));
     const TProgressCallback Report = Progress.Callback();
-    int Damaged = 0;
     for (int32_t N = 0; N < Library->ImageCount; ++N) {
+        if (Library->DamageOf(N)) continue;  // reported above
         const TListedImage Image = DescribeImage(*Library, N);
         if (!Image.Damage.isEmpty()) {
             ++Damaged;
@@ -101,14 +110,8 @@ int RunVerify(const QStringList& Words, const TGlobalOptions& Options)
         }
         ReportProgress(Report, N + 1, Library->ImageCount);
     }
-    // Images past the end of the index read as empty, so decoding alone would pass them.
-    const bool ShortIndex = int64_t(Library->IndexList.size()) < Library->ImageCount;
-    if (ShortIndex)
-        PrintLine(QStringLiteral("index: %1 entries for %2 images (the index file is missing or short)")
-                      .arg(Library->IndexList.size())
-                      .arg(Library->ImageCount));
     PrintLine(QStringLiteral("%1 images checked, %2 damaged").arg(Library->ImageCount).arg(Damaged));
-    return Damaged == 0 && !ShortIndex ? 0 : 1;
+    return Damaged == 0 && Library->IndexDamage.empty() ? 0 : 1;
 }
 
 }  // namespace velka::cli

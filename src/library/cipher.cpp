@@ -2,15 +2,12 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
-#include "library/systemerror.h"
+#include "library/platformfiles.h"
 
 #include <nettle/blowfish.h>
 #include <nettle/sha1.h>
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 namespace velka {
@@ -21,22 +18,12 @@ using TBlock = std::array<uint8_t, CipherBlockSize>;
 
 constexpr size_t LongestDirectKey = 56;
 
-// The IV only has to be unpredictable; getrandom is a system call, so concurrent callers need no
-// lock and no shared generator state.
+// The IV only has to be unpredictable; the system's source needs no lock and keeps no shared
+// generator state, so concurrent callers are safe.
 TBlock RandomIV()
 {
     TBlock IV{};
-    size_t Done = 0;
-    while (Done < IV.size()) {
-        const ssize_t Got = ::getrandom(IV.data() + Done, IV.size() - Done, 0);
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EVelkaError(
-                TCoreText::tr("No random bytes for the cipher: %1").arg(SystemErrorText(errno)));
-        }
-        Done += static_cast<size_t>(Got);
-    }
+    platform::FillRandom(IV.data(), IV.size());
     return IV;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The format-independent part of compacting a library: the stored entries that the index still
-// refers to are copied one after another into a new file, which then replaces the library by a
-// rename (TReplacementFile), so a failed or interrupted compaction leaves the old library intact.
+// refers to are copied one after another into a new file, which then takes the library's place
+// through a commit (librarycommit.h), so a failed or interrupted compaction leaves the old library
+// or the new one, never a mix.
 
 #include "library/stream.h"
 

@@ -1,6 +1,9 @@
 #pragma once
 // Exceptions raised by the core. Messages are UTF-8 and name the file where one is involved;
-// their texts come from TCoreText::tr (library/coretext.h).
+// their texts come from TCoreText::tr (library/coretext.h). Bytes of a file name the system
+// cannot decode appear escaped, as in \xD6\xD0.bmp (nativenames.h).
+
+#include "library/nativenames.h"
 
 #include <QString>
 
@@ -12,7 +15,7 @@ namespace velka {
 class EVelkaError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit EVelkaError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    explicit EVelkaError(const QString& Message) : std::runtime_error(NameForMessage(Message)) {}
 };
 
 // Reading or writing a stream failed (short read, write error, seek outside the file).
@@ -49,6 +52,12 @@ public:
 class EReadOnlyError : public EVelkaError {
 public:
     using EVelkaError::EVelkaError;
+};
+
+// Another process holds the library's lock: it is editing the library.
+class ELockedError : public EReadOnlyError {
+public:
+    using EReadOnlyError::EReadOnlyError;
 };
 
 }  // namespace velka

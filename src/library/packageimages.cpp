@@ -5,6 +5,7 @@
 #include "library/coretext.h"
 #include "library/errors.h"
 #include "library/gbk.h"
+#include "library/librarycommit.h"
 #include "library/littleendian.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
@@ -68,8 +69,10 @@ void TWMPackageImages::WriteHeader(TStream& Target, const DataHeader& Header)
 
 void TWMPackageImages::CreateEmptyFile(const QString& FileName)
 {
-    TFileStream File(FileName, TFileStream::Mode::Create);
-    WriteHeader(File, NewDataHeader());
+    // Written beside and renamed into place: a full disk leaves no empty file behind, and a
+    // library being edited is not replaced under its editor.
+    TLibraryCommit::CommitLocked(FileName,
+                                 [&](TLibraryCommit& Files) { WriteHeader(Files.Replace(FileName), NewDataHeader()); });
 }
 
 void TWMPackageImages::CheckPlausibleHeader(int64_t FileSize) const
@@ -81,11 +84,28 @@ void TWMPackageImages::CheckPlausibleHeader(int64_t FileSize) const
         Refuse(TCoreText::tr("unknown entry version %1").arg(Header.EntryVersion));
     if (Header.IndexOffset < FirstEntryPosition || Header.IndexOffset > FileSize)
         Refuse(TCoreText::tr("index position %1 outside the file").arg(Header.IndexOffset));
-    // Every image number has a 4-byte position in the index, so a file cannot announce more
-    // images than it has bytes, nor more than any real library holds (a large sparse file would
-    // otherwise allocate a cache of gigabytes); a merely short index stays readable.
-    if (Header.Count < 0 || Header.Count > FileSize || Header.Count > MaxPlausibleImageCount)
-        Refuse(TCoreText::tr("image count %1 impossible for the file size").arg(Header.Count));
+    if (HeldPositions(FileSize) > MaxPlausibleImageCount)
+        Refuse(TCoreText::tr("an index of %1 positions").arg(HeldPositions(FileSize)));
+}
+
+int64_t TWMPackageImages::HeldPositions(int64_t FileSize) const
+{
+    return Header.IndexOffset == FirstEntryPosition ? 0 : (FileSize - Header.IndexOffset) / IndexEntrySize;
+}
+
+// Every image number has a 4-byte position in the index, so a count beyond the file's bytes (or
+// any real library, or below 0) is damage, not a library: trusting it would allocate a cache of
+// gigabytes. The positions the index holds are read instead. A count the file could hold but
+// the index does not is noted when the index is read.
+void TWMPackageImages::TrustOnlyPlausibleCount(int64_t FileSize)
+{
+    const int32_t Announced = Header.Count;
+    if (Announced >= 0 && Announced <= FileSize && Announced <= MaxPlausibleImageCount)
+        return;
+    Header.Count = static_cast<int32_t>(HeldPositions(FileSize));
+    const QString What =
+        TCoreText::tr("the header announces %1 images, more than the file can hold; the %2 positions its index holds were read");
+    NoteIndexDamage(0, -1, What.arg(Announced).arg(Header.Count));
 }
 
 void TWMPackageImages::AskForPassword()
@@ -102,21 +122,27 @@ void TWMPackageImages::Initialize()
 {
     TWMImages::Initialize();
     try {
-        if (!Stream)
-            Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadWrite);
-        Header = ReadHeader();
+        // The index a header points at is never written over (new ones go behind the stored
+        // entries), so a header read whole gives a whole library.
+        for (int Attempt = 1;; ++Attempt) {
+            OpenDataFile();
+            const TReadStamp Stamp = StampBeforeReading(QString(), StoredDataHeaderSize);
+            Header = ReadHeader();
+            if (ReadIsCurrent(QString(), Stamp) || Attempt == ReadAttempts)
+                break;
+            Stream.reset();
+        }
         if (Header.IndexOffset == 0)
             Header.IndexOffset = FirstEntryPosition;
         const int64_t FileSize = Stream->Size();
         CheckPlausibleHeader(FileSize);
+        TrustOnlyPlausibleCount(FileSize);
         const int32_t StoredCount = Header.Count;
         const bool Protected = Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
         if (!PasswordChecked && Protected)
             AskForPassword();
-        Editable = true;
-        ReadOnlyReason.clear();
         if (Protected && !PasswordOK)
-            RefuseEdits(TCoreText::tr("it was opened without its image password"));
+            RefuseEdits(TCoreText::tr("it was opened without its image password"), TReadOnlyCause::Password);
         ImageCount = Header.Count;
         PixelFormat = 5;
         BytesPerPixel = 2;
@@ -126,6 +152,7 @@ void TWMPackageImages::Initialize()
         if (ImageCount > 0)
             ReadIndex();
         NoteStoredLayout(FileSize, StoredCount);
+        SettleIndexDamage();
     } catch (...) {
         Finalize();
         throw;
@@ -158,8 +185,17 @@ void TWMPackageImages::ReadIndex()
     Stream->ReadBuffer(Bytes.data(), Bytes.size());
     IndexList.reserve(Count);
     for (size_t I = 0; I < Stored; ++I)
-        IndexList.push_back(PositionInFile(ReadLE<int32_t>(Bytes.data(), I * IndexEntrySize)));
+        IndexList.push_back(ReadLE<int32_t>(Bytes.data(), I * IndexEntrySize));
+    NoteUnreadablePositions(FirstEntryPosition, Stream->Size() - StoredEntrySize(Header.EntryVersion),
+                            TCoreText::tr("the index points into the file header"),
+                            TCoreText::tr("the index points past the end of the file"));
+    for (int32_t& Position : IndexList)
+        Position = PositionInFile(Position);
     IndexList.resize(Count, 0);
+    NoteMissingPositions(int64_t(Stored),
+                         TCoreText::tr("the header announces %1 images but the index holds positions for only %2")
+                             .arg(Count)
+                             .arg(Stored));
 }
 
 // A position whose entry header runs past the end of the file reads as an empty image, and is

@@ -3,10 +3,11 @@
 // optionally behind an image password.
 //
 // Crash safety: new entries are written behind everything the file already holds, never over
-// the stored index, and a Save writes the new index behind them before the file header is
-// pointed at it. Until that header write the file on disk is the library as last saved; the
-// index left behind is dead space that the next compaction reclaims (one runs by itself once
-// such space has grown large).
+// the stored index, and a Save writes the new index behind them; the file header that points at
+// it is rewritten by the save's commit (librarycommit.h), so until then the file on disk is the
+// library as last saved, and an interrupted save's appended bytes are cut off again. The index
+// left behind is dead space that the next compaction reclaims (one runs by itself once such
+// space has grown large).
 
 #include "library/packagelayout.h"
 #include "library/wmimages.h"
@@ -88,7 +89,13 @@ private:
     // The header of an entry an in-place edit changes, with its Position; nullopt for an empty
     // image or one whose header lies outside the file. Checks editability and Index first.
     std::optional<DataEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
+    // Rewritten in place by the next commit of the session's changes.
+    void PatchEntryHeader(int32_t Position, const DataEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void CheckPlausibleHeader(int64_t FileSize) const;
+    // Positions the index could hold: from IndexOffset to the end of the file.
+    int64_t HeldPositions(int64_t FileSize) const;
+    void TrustOnlyPlausibleCount(int64_t FileSize);
     void AskForPassword();
     int32_t PositionInFile(int32_t Position) const;
     void NoteStoredLayout(int64_t FileSize, int32_t StoredCount);

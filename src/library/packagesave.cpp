@@ -6,10 +6,10 @@
 #include "library/coretext.h"
 #include "library/errors.h"
 #include "library/gbk.h"
+#include "library/librarycommit.h"
 #include "library/littleendian.h"
 #include "library/picturefile.h"
 #include "library/pngobject.h"
-#include "library/tempfiles.h"
 #include "library/zbuffers.h"
 
 #include <algorithm>
@@ -66,6 +66,11 @@ std::optional<DataEntryHeader> TWMPackageImages::EntryForUpdate(int32_t Index, i
     return ReadEntryHeader(Position);
 }
 
+void TWMPackageImages::PatchEntryHeader(int32_t Position, const DataEntryHeader& Entry)
+{
+    Changes().Patch(FileName, Position, StoreEntryHeader(Entry, Header.EntryVersion));
+}
+
 void TWMPackageImages::SetImageFlag(int32_t Index, uint8_t Flag)
 {
     int32_t Position = 0;
@@ -73,20 +78,21 @@ void TWMPackageImages::SetImageFlag(int32_t Index, uint8_t Flag)
     if (!Entry || Entry->Kind == KindPNG || Flag == KindPNG)
         return;
     Entry->Kind = Flag;
-    WriteEntryHeader(*Stream, Position, *Entry, Header.EntryVersion);
+    CommitChanges([&] { PatchEntryHeader(Position, *Entry); });
 }
 
-void TWMPackageImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y)
+void TWMPackageImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y) { SetImageOffsets({{Index, X, Y}}); }
+
+void TWMPackageImages::StageImageOffset(const TOffsetChange& Change)
 {
     int32_t Position = 0;
-    std::optional<DataEntryHeader> Entry = EntryForUpdate(Index, Position);
+    std::optional<DataEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
     if (!Entry)
         return;
-    Entry->OffsetX = static_cast<int16_t>(X);
-    Entry->OffsetY = static_cast<int16_t>(Y);
-    WriteEntryHeader(*Stream, Position, *Entry, Header.EntryVersion);
+    Entry->OffsetX = static_cast<int16_t>(Change.X);
+    Entry->OffsetY = static_cast<int16_t>(Change.Y);
+    PatchEntryHeader(Position, *Entry);
 }
-
 
 void TWMPackageImages::RequireOpenAndEditable() const
 {
@@ -157,8 +163,7 @@ bool TWMPackageImages::StorePrepared(const TPreparedImage& Image, int32_t& Posit
         throw EFormatError(TCoreText::tr("A prepared image does not match the entry form of %1").arg(FileName));
     if (AppendOffset_ + int64_t(Image.Bytes.size()) > LargestPosition)
         throw GrowthError(FileName);
-    Stream->Seek(AppendOffset_);
-    Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
+    AppendInPlace(AppendOffset_, Image.Bytes);
     Position = static_cast<int32_t>(AppendOffset_);
     AppendOffset_ += int64_t(Image.Bytes.size());
     return true;
@@ -276,20 +281,20 @@ void TWMPackageImages::Reload()
 
 void TWMPackageImages::SaveIndexOnly()
 {
-    DataHeader Stored = Header;
-    if (IndexChanged_) {
-        const std::vector<uint8_t> Index = EncodeIndex(IndexList);
-        if (AppendOffset_ + int64_t(Index.size()) > LargestPosition)
-            throw GrowthError(FileName);
-        Stream->Seek(AppendOffset_);
-        Stream->WriteBuffer(Index.data(), Index.size());
-        // The new index must be on the disk before the header points at it.
-        Stream->Flush();
-        Stored.IndexOffset = static_cast<int32_t>(AppendOffset_);
-        Stored.Count = static_cast<int32_t>(IndexList.size());
-    }
-    WriteHeader(*Stream, Stored);  // the commit point
-    Stream->Flush();
+    CommitChanges([this] {
+        DataHeader Stored = Header;
+        if (IndexChanged_) {
+            const std::vector<uint8_t> Index = EncodeIndex(IndexList);
+            if (AppendOffset_ + int64_t(Index.size()) > LargestPosition)
+                throw GrowthError(FileName);
+            AppendInPlace(AppendOffset_, Index);
+            Stored.IndexOffset = static_cast<int32_t>(AppendOffset_);
+            Stored.Count = static_cast<int32_t>(IndexList.size());
+        }
+        // The header that points at the new index takes effect with the commit, once the index
+        // and the entries before it are on the disk.
+        Changes().Patch(FileName, 0, StoreDataHeader(Stored));
+    });
     if (IndexChanged_)
         DeadBytes_ += LiveIndexBytes_;
 }
@@ -307,25 +312,25 @@ void TWMPackageImages::CopyEntry(int32_t Position, TStream& Output, uint16_t Ent
 
 void TWMPackageImages::Compact()
 {
-    DataHeader Target;
-    SetTitleBytes(Target, TitleBytes(Header));
-    Target.EntryVersion = TargetVersion_;
-    SetPasswordBytes(Target, PasswordBytes(Header));
-    Target.Count = static_cast<int32_t>(IndexList.size());
-    Target.IndexOffset = FirstEntryPosition;
+    CommitChanges([this] {
+        DataHeader Target;
+        SetTitleBytes(Target, TitleBytes(Header));
+        Target.EntryVersion = TargetVersion_;
+        SetPasswordBytes(Target, PasswordBytes(Header));
+        Target.Count = static_cast<int32_t>(IndexList.size());
+        Target.IndexOffset = FirstEntryPosition;
 
-    TReplacementFile Replacement(FileName);
-    TFileStream& Output = Replacement.Stream();
-    WriteHeader(Output, Target);  // reserves the first 80 bytes
-    const std::vector<int32_t> Positions = CopyEntriesCompacted(
-        IndexList, Output, [&](int32_t Position, TStream& To) { CopyEntry(Position, To, Target.EntryVersion); });
-    if (Output.Position() > LargestPosition)
-        throw GrowthError(FileName);
-    Target.IndexOffset = static_cast<int32_t>(Output.Position());
-    const std::vector<uint8_t> Index = EncodeIndex(Positions);
-    Output.WriteBuffer(Index.data(), Index.size());
-    WriteHeader(Output, Target);
-    Replacement.Commit();
+        TStream& Output = Changes().Replace(FileName);
+        WriteHeader(Output, Target);  // reserves the first 80 bytes
+        const std::vector<int32_t> Positions = CopyEntriesCompacted(
+            IndexList, Output, [&](int32_t Position, TStream& To) { CopyEntry(Position, To, Target.EntryVersion); });
+        if (Output.Position() > LargestPosition)
+            throw GrowthError(FileName);
+        Target.IndexOffset = static_cast<int32_t>(Output.Position());
+        const std::vector<uint8_t> Index = EncodeIndex(Positions);
+        Output.WriteBuffer(Index.data(), Index.size());
+        WriteHeader(Output, Target);
+    });
     DeadBytes_ = 0;
 }
 

@@ -2,24 +2,11 @@
 
 #include "library/coretext.h"
 #include "library/errors.h"
-#include "library/systemerror.h"
-
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velka {
-
-namespace {
-
-QString SystemMessage(int Error) { return SystemErrorText(Error); }
-
-}  // namespace
 
 void TStream::ReadBuffer(void* Buffer, size_t Count)
 {
@@ -41,41 +28,50 @@ void TStream::CopyFrom(TStream& Source, int64_t Count)
     }
 }
 
+platform::TNativeFile::TMode TFileStream::NativeMode(Mode OpenMode)
+{
+    using TMode = platform::TNativeFile::TMode;
+    switch (OpenMode) {
+    case Mode::ReadShared: return TMode::Read;
+    case Mode::ReadWrite: return TMode::ReadWrite;
+    case Mode::Create: return TMode::Create;
+    case Mode::CreateNew: return TMode::CreateNew;
+    }
+    return TMode::Read;
+}
+
 TFileStream::TFileStream(const QString& FileName, Mode OpenMode) : FileName_(FileName)
 {
-    int Flags = O_CLOEXEC;
-    switch (OpenMode) {
-    case Mode::ReadShared: Flags |= O_RDONLY; break;
-    case Mode::ReadWrite: Flags |= O_RDWR; break;
-    case Mode::Create: Flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    }
-    Handle_ = ::open(QFile::encodeName(FileName).constData(), Flags, 0644);
-    if (Handle_ < 0) {
-        const int Error = errno;
-        const QString What = OpenMode == Mode::Create ? TCoreText::tr("Cannot create file %1. %2")
-                                                      : TCoreText::tr("Cannot open file %1. %2");
-        throw EFOpenError(What.arg(FileName, SystemMessage(Error)));
-    }
-    struct stat Info {};
-    if (::fstat(Handle_, &Info) == 0 && S_ISDIR(Info.st_mode)) {
-        ::close(Handle_);
-        Handle_ = -1;
-        throw EFOpenError(TCoreText::tr("Cannot open file %1. Is a directory").arg(FileName));
+    QString Error;
+    File_ = platform::TNativeFile::Open(FileName, NativeMode(OpenMode), Error);
+    if (!File_) {
+        const bool Creating = OpenMode == Mode::Create || OpenMode == Mode::CreateNew;
+        const QString What =
+            Creating ? TCoreText::tr("Cannot create file %1. %2") : TCoreText::tr("Cannot open file %1. %2");
+        throw EFOpenError(What.arg(FileName, Error));
     }
 }
 
-TFileStream::~TFileStream()
+TFileStream::TFileStream(const QString& FileName, std::unique_ptr<platform::TNativeFile> File)
+    : FileName_(FileName), File_(std::move(File))
 {
-    if (Handle_ >= 0)
-        ::close(Handle_);
 }
+
+std::unique_ptr<TFileStream> TFileStream::TryOpen(const QString& FileName, Mode OpenMode, QString& Error)
+{
+    std::unique_ptr<platform::TNativeFile> File = platform::TNativeFile::Open(FileName, NativeMode(OpenMode), Error);
+    return File ? std::unique_ptr<TFileStream>(new TFileStream(FileName, std::move(File))) : nullptr;
+}
+
+TFileStream::~TFileStream() = default;
 
 int64_t TFileStream::Size() const
 {
-    struct stat Info {};
-    if (::fstat(Handle_, &Info) != 0)
-        throw EStreamError(TCoreText::tr("Cannot read the size of %1").arg(FileName_));
-    return Info.st_size;
+    int64_t Result = 0;
+    QString Error;
+    if (!File_->Size(Result, Error))
+        throw EStreamError(TCoreText::tr("Cannot read the size of %1. %2").arg(FileName_, Error));
+    return Result;
 }
 
 int64_t TFileStream::Position() const { return Position_; }
@@ -90,49 +86,35 @@ void TFileStream::Seek(int64_t Position)
 size_t TFileStream::Read(void* Buffer, size_t Count)
 {
     size_t Done = 0;
-    auto* Bytes = static_cast<uint8_t*>(Buffer);
-    while (Done < Count) {
-        const ssize_t Got = ::pread(Handle_, Bytes + Done, Count - Done, Position_);
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EStreamError(TCoreText::tr("Stream read error in %1. %2").arg(FileName_, SystemMessage(errno)));
-        }
-        if (Got == 0)
-            break;
-        Done += static_cast<size_t>(Got);
-        Position_ += Got;
-    }
+    QString Error;
+    const bool Ok = File_->ReadAt(Buffer, Count, Position_, Done, Error);
+    Position_ += int64_t(Done);
+    if (!Ok)
+        throw EStreamError(TCoreText::tr("Stream read error in %1. %2").arg(FileName_, Error));
     return Done;
 }
 
 void TFileStream::WriteBuffer(const void* Buffer, size_t Count)
 {
-    size_t Done = 0;
-    const auto* Bytes = static_cast<const uint8_t*>(Buffer);
-    while (Done < Count) {
-        const ssize_t Put = ::pwrite(Handle_, Bytes + Done, Count - Done, Position_);
-        if (Put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EStreamError(TCoreText::tr("Stream write error in %1. %2").arg(FileName_, SystemMessage(errno)));
-        }
-        Done += static_cast<size_t>(Put);
-        Position_ += Put;
-    }
+    QString Error;
+    if (!File_->WriteAt(Buffer, Count, Position_, Error))
+        throw EStreamError(TCoreText::tr("Stream write error in %1. %2").arg(FileName_, Error));
+    Position_ += int64_t(Count);
 }
 
 void TFileStream::Truncate(int64_t Size)
 {
-    if (::ftruncate(Handle_, Size) != 0)
-        throw EStreamError(TCoreText::tr("Cannot truncate %1. %2").arg(FileName_, SystemMessage(errno)));
+    QString Error;
+    if (!File_->Truncate(Size, Error))
+        throw EStreamError(TCoreText::tr("Cannot truncate %1. %2").arg(FileName_, Error));
     Position_ = std::min(Position_, Size);
 }
 
 void TFileStream::Flush()
 {
-    if (::fsync(Handle_) != 0)
-        throw EStreamError(TCoreText::tr("Cannot flush %1. %2").arg(FileName_, SystemMessage(errno)));
+    QString Error;
+    if (!File_->Sync(Error))
+        throw EStreamError(TCoreText::tr("Cannot flush %1. %2").arg(FileName_, Error));
 }
 
 void TMemoryStream::Seek(int64_t Position)

@@ -1,10 +1,14 @@
 #pragma once
 // Byte streams: a file stream on the operating system's file API and a growable memory stream.
 
+#include "library/platformfiles.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace velka {
@@ -28,9 +32,12 @@ public:
 
 class TFileStream : public TStream {
 public:
-    enum class Mode { ReadShared, ReadWrite, Create };
+    // CreateNew fails when the name exists already.
+    enum class Mode { ReadShared, ReadWrite, Create, CreateNew };
     // Raises EFOpenError naming the file when it cannot be opened or created.
     TFileStream(const QString& FileName, Mode OpenMode);
+    // nullptr with the system's message in Error instead of raising.
+    static std::unique_ptr<TFileStream> TryOpen(const QString& FileName, Mode OpenMode, QString& Error);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -45,10 +52,14 @@ public:
     // Pushes the written bytes to the disk (fsync), so a rename after it is durable.
     void Flush();
     const QString& FileName() const { return FileName_; }
+    platform::TFileIdentity Identity() const { return File_->Identity(); }
 
 private:
+    TFileStream(const QString& FileName, std::unique_ptr<platform::TNativeFile> File);
+    static platform::TNativeFile::TMode NativeMode(Mode OpenMode);
+
     QString FileName_;
-    int Handle_ = -1;
+    std::unique_ptr<platform::TNativeFile> File_;
     int64_t Position_ = 0;
 };
 

@@ -1,12 +1,12 @@
 #pragma once
-// Temporary files, and replacement files built beside a library and renamed over it.
+// Temporary files, and replacement files: new versions of a library's files written beside it.
 
+#include "library/sidefiles.h"
 #include "library/stream.h"
 
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 namespace velka {
@@ -17,45 +17,37 @@ QString TempDirectory();
 // raises EStreamError with the system's message on failure.
 QString NewTempFileName();
 
-// A new version of Target written beside it as a hidden, uniquely named file (same folder, so
-// the final rename is atomic): nothing touches Target until Commit flushes the new file to the
-// disk and renames it over Target. Destroying an uncommitted replacement deletes the partial
-// file. The new file takes over Target's permission bits.
+// A new version of Target, written under a temporary name beside the library it belongs to
+// (sidefiles.h names it after the library's data file Owner), with Target's permission bits.
+// Nothing touches Target: a TLibraryCommit renames the finished file over it. Destroying a
+// replacement that was not handed over deletes its file.
 class TReplacementFile {
 public:
     // Raises EFOpenError when the folder does not take a new file.
-    explicit TReplacementFile(const QString& Target);
+    TReplacementFile(const QString& Target, const QString& Owner);
     ~TReplacementFile();
     TReplacementFile(const TReplacementFile&) = delete;
     TReplacementFile& operator=(const TReplacementFile&) = delete;
 
     TFileStream& Stream();
     const QString& Target() const { return Target_; }
-    // Raises EStreamError when the flush or the rename fails; Target is then unchanged.
-    void Commit();
+    const QString& Temporary() const { return Temporary_; }
+    // Pushes the new version to the disk and closes it; raises EStreamError when that fails.
+    void Finish();
+    // From now on the file belongs to a commit record, which renames it (or the next open does).
+    void HandOver();
 
-    // Commits several replacements that must change together (a data file and its index): when
-    // a later rename fails, the targets already renamed over get their previous contents back,
-    // so the caller sees either all old files or all new ones.
-    static void CommitAll(std::initializer_list<TReplacementFile*> Files);
-
-    // Tests make a stage fail ("write": every write to Stream(), "flush", "rename") by throwing
-    // from this hook. An empty hook switches it off.
+    // Tests make a stage fail ("write": every write to Stream(), "flush": Finish, "rename": each
+    // rename of a commit) by throwing from this hook. An empty hook switches it off.
     using FailureHook = std::function<void(const char* Stage)>;
     static void SetFailureHookForTesting(FailureHook Hook);
+    static void RunFailureHook(const char* Stage);
 
 private:
-    void FlushAndClose();
-    void KeepPreviousTarget();
-    void RenameOverTarget();
-    void RestorePreviousTarget();
-    void DropPreviousTarget();
-
     QString Target_;
-    QString Partial_;
-    QString Previous_;  // a hard link to Target's old contents while CommitAll runs
+    QString Temporary_;
     std::unique_ptr<TFileStream> Stream_;
-    bool Committed_ = false;
+    std::unique_ptr<TLiveSideFile> Live_;
 };
 
 }  // namespace velka

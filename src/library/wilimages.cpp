@@ -4,9 +4,8 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/littleendian.h"
+#include "library/platformfiles.h"
 #include "library/zbuffers.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -63,7 +62,7 @@ void WriteNewFile(const QString& Name, const std::vector<uint8_t>& Bytes)
 
 }  // namespace
 
-TWILImages::TWILImages() { Editable = false; }
+TWILImages::TWILImages() { RefuseEdits(TCoreText::tr("its format cannot be written"), TReadOnlyCause::Format); }
 
 void TWILImages::Initialize()
 {
@@ -95,6 +94,22 @@ void TWILImages::Initialize()
     if (Version != 2)
         ReadPalette();
     ReadIndexFile(IndexName);
+    NoteIndexDamageOf(IndexName);
+    SettleIndexDamage();
+}
+
+void TWILImages::NoteIndexDamageOf(const QString& IndexName)
+{
+    // Where the header ends and the palette or first entry begins varies by version: only the
+    // end of the file is certain.
+    const QString PastTheEnd = TCoreText::tr("the index points past the end of the data file");
+    NoteUnreadablePositions(1, Stream->Size() - EntryHeaderSize(Version), PastTheEnd, PastTheEnd);
+    const QString Why = platform::FileExists(IndexName)
+                            ? TCoreText::tr("the index holds positions for only %1 of the %2 images")
+                                  .arg(IndexList.size())
+                                  .arg(ImageCount)
+                            : TCoreText::tr("the index file is missing");
+    NoteMissingPositions(int64_t(IndexList.size()), Why);
 }
 
 void TWILImages::SetPixelFormatFromColorCount(int32_t ColorCount)
@@ -119,8 +134,7 @@ void TWILImages::CheckImageCount(int32_t Count, const QString& IndexName) const
     if (Count < 0 || Count > MaxImageCount)
         throw EFormatError(
             TCoreText::tr("Not a WIL library: %1 announces %2 images").arg(FileName, QString::number(Count)));
-    const QFileInfo Index(IndexName);
-    const int64_t Room = Stream->Size() + (Index.isFile() ? Index.size() : 0);
+    const int64_t Room = Stream->Size() + std::max<int64_t>(platform::FileSizeOf(IndexName), 0);
     if (Count > Room)
         throw EFormatError(TCoreText::tr("Damaged WIL library: %1 announces %2 images but holds only %3 bytes")
                                .arg(FileName, QString::number(Count), QString::number(Room)));
@@ -136,7 +150,7 @@ void TWILImages::ReadPalette()
 void TWILImages::ReadIndexFile(const QString& IndexName)
 {
     IndexList.clear();
-    if (IndexName.isEmpty() || !QFileInfo(IndexName).isFile())
+    if (!platform::FileExists(IndexName))
         return;
     std::unique_ptr<TFileStream> Index;
     try {

@@ -31,6 +31,8 @@ private:
     // Raises EFormatError naming the file for a count no WIL library of this size can hold.
     void CheckImageCount(int32_t Count, const QString& IndexName) const;
     int64_t PixelBlockSize(int Width, int Height) const;
+    // Positions past the end of the data file, and image numbers the index holds none for.
+    void NoteIndexDamageOf(const QString& IndexName);
 };
 
 }  // namespace velka

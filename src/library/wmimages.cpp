@@ -3,14 +3,19 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
+#include "library/librarylock.h"
 #include "library/packageimages.h"
+#include "library/sidefiles.h"
 #include "library/wilimages.h"
 #include "library/wzlimages.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
+#include <tuple>
 
 namespace velka {
 
@@ -21,11 +26,6 @@ uint32_t SystemTick()
     using namespace std::chrono;
     // Truncated to 32 bits like a millisecond tick counter; the cache compares unsigned differences.
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-bool FileExists(const QString& Name)
-{
-    return !Name.isEmpty() && QFileInfo(Name).isFile();
 }
 
 // Index of the '.' that starts the extension of the last path component, or -1.
@@ -45,7 +45,7 @@ QString ProbeLibraryName(const QString& FileName)
 {
     for (const char* Extension : {".wzl", ".wil", ".wis"}) {
         const QString Candidate = ChangeFileExt(FileName, QString::fromLatin1(Extension));
-        if (FileExists(Candidate))
+        if (platform::FileExists(Candidate))
             return Candidate;
     }
     return ChangeFileExt(FileName, QStringLiteral(".data"));
@@ -68,36 +68,204 @@ void TWMImages::LoadPNGAt(int32_t, std::unique_ptr<TGraphic>&) {}
 
 void TWMImages::Initialize()
 {
+    IndexDamage.clear();
     if (FileName.isEmpty())
         throw EVelkaError(TCoreText::tr("FileName not assigned.."));
-    if (!FileExists(FileName))
+    if (!platform::FileExists(FileName))
         throw EVelkaError(TCoreText::tr("File not found:%1").arg(FileName));
 }
 
-void TWMImages::RefuseEdits(const QString& Reason)
+void TWMImages::RefuseEdits(const QString& Reason, TReadOnlyCause Cause)
 {
     Editable = false;
-    if (ReadOnlyReason.isEmpty())
-        ReadOnlyReason = Reason;
+    // Opened for reading only says how, not why it could not be edited anyway: any other reason
+    // found afterwards (a damaged index) takes its place.
+    if (!ReadOnlyReason.isEmpty() && ReadOnlyCause != TReadOnlyCause::ReadingOnly)
+        return;
+    ReadOnlyReason = Reason;
+    ReadOnlyCause = Cause;
 }
 
 void TWMImages::RequireEditable() const
 {
     if (Editable)
         return;
-    const QString Why = ReadOnlyReason.isEmpty() ? TCoreText::tr("its format is read-only") : ReadOnlyReason;
-    throw EReadOnlyError(TCoreText::tr("The library %1 is read-only: %2").arg(FileName, Why));
+    if (ReadOnlyCause == TReadOnlyCause::Locked)
+        throw ELockedError(LockedMessage(FileName, LockHolder));
+    const QString Why = ReadOnlyReason.isEmpty() ? TCoreText::tr("its format cannot be written") : ReadOnlyReason;
+    throw EReadOnlyError(TCoreText::tr("%1: the library is read-only: %2").arg(FileName, Why));
 }
 
 void TWMImages::Finalize()
 {
+    DiscardChanges();
     IndexList.clear();
+    IndexDamage.clear();
     ReleaseCache();
     Stream.reset();
 }
 
+void TWMImages::TakeLock()
+{
+    if (Lock_)
+        return;
+    QString Error;
+    Lock_ = TLibraryLock::TryAcquire(FileName, LockHolder, Error);
+    if (Lock_)
+        LockHolder = 0;
+    else if (LockHolder >= 0)
+        RefuseEdits(BeingEditedText(LockHolder), TReadOnlyCause::Locked);
+    else
+        RefuseEdits(TCoreText::tr("its folder cannot be written: %1").arg(Error), TReadOnlyCause::WriteAccess);
+}
+
+namespace {
+
+// A reader finds what an interrupted save left and puts it right when no program edits the
+// library; while one does, the reader waits for a commit it is carrying out to end, so that it
+// never reads a library halfway through its renames. An editor of this same process (the
+// window, while a reading copy decodes frames on a worker) counts as one: the files beside
+// the library are its work in progress.
+void SettleForReading(const QString& FileName)
+{
+    if (!platform::PathExists(JournalFileName(FileName)) && !platform::PathExists(LockFileName(FileName)) &&
+        StraySideFiles(FileName).isEmpty())
+        return;
+    int64_t Holder = 0;
+    QString Error;
+    if (!TLibraryLock::HeldHere(FileName)) {
+        if (std::shared_ptr<TLibraryLock> Lock = TLibraryLock::TryAcquire(FileName, Holder, Error)) {
+            TLibraryCommit::Settle(FileName);
+            return;
+        }
+    }
+    for (int Wait = 0; Wait < 500 && TLibraryCommit::InProgress(FileName); ++Wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
+void TWMImages::OpenDataFile()
+{
+    Editable = true;
+    ReadOnlyReason.clear();
+    ReadOnlyCause = TReadOnlyCause::None;
+    LockHolder = 0;
+    if (Access == TOpenAccess::Edit)
+        TakeLock();
+    if (Lock_) {
+        TLibraryCommit::Settle(FileName);
+        QString Error;
+        Stream = TFileStream::TryOpen(FileName, TFileStream::Mode::ReadWrite, Error);
+        if (Stream)
+            return;
+        // Nobody can write the file: there is nothing to lock it against.
+        Lock_.reset();
+        RefuseEdits(TCoreText::tr("the file cannot be written: %1").arg(Error), TReadOnlyCause::WriteAccess);
+    } else {
+        SettleForReading(FileName);
+    }
+    if (Access == TOpenAccess::Read) {
+        if (!platform::CanWrite(FileName) || !platform::CanWrite(FolderOfPath(FileName)))
+            RefuseEdits(TCoreText::tr("the file or its folder cannot be written"), TReadOnlyCause::WriteAccess);
+        RefuseEdits(TCoreText::tr("it is open for reading only"), TReadOnlyCause::ReadingOnly);
+    }
+    Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadShared);
+}
+
+std::vector<uint8_t> TWMImages::FirstBytes(size_t Count) const
+{
+    std::vector<uint8_t> Bytes(Count);
+    Stream->Seek(0);
+    Bytes.resize(Stream->Read(Bytes.data(), Bytes.size()));
+    return Bytes;
+}
+
+TWMImages::TReadStamp TWMImages::StampBeforeReading(const QString& Companion, size_t HeaderSize) const
+{
+    TReadStamp Stamp;
+    if (HoldsLock())
+        return Stamp;
+    if (!Companion.isEmpty())
+        Stamp.Companion = platform::FileIdentity(Companion);
+    Stamp.Header = FirstBytes(HeaderSize);
+    return Stamp;
+}
+
+bool TWMImages::ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const
+{
+    // Under the lock nobody else writes. A reader's view is whole when no commit is under way, the
+    // data file read is still the library's, and neither the index nor the header changed since.
+    if (HoldsLock())
+        return true;
+    return !TLibraryCommit::InProgress(FileName) && platform::FileIdentity(FileName) == Stream->Identity() &&
+           (Companion.isEmpty() || platform::FileIdentity(Companion) == Stamp.Companion) &&
+           FirstBytes(Stamp.Header.size()) == Stamp.Header;
+}
+
+TLibraryCommit& TWMImages::Changes()
+{
+    if (!Changes_)
+        Changes_ = std::make_unique<TLibraryCommit>(FileName);
+    return *Changes_;
+}
+
+void TWMImages::AppendInPlace(int64_t Position, const std::vector<uint8_t>& Bytes)
+{
+    const int64_t Size = Stream->Size();
+    Changes().ProtectLength(FileName, Size);
+    try {
+        Stream->Seek(Position);
+        Stream->WriteBuffer(Bytes.data(), Bytes.size());
+    } catch (...) {
+        // A full disk must not keep the part that fitted.
+        try {
+            Stream->Truncate(Size);
+        } catch (const EVelkaError&) {
+            // Undone with the rest of the session's appends when they are given up.
+        }
+        throw;
+    }
+}
+
+void TWMImages::CommitChanges(const std::function<void()>& Stage)
+{
+    try {
+        Stage();
+    } catch (...) {
+        if (Changes_)
+            Changes_->DropChanges();
+        throw;
+    }
+    if (!Changes_)
+        return;
+    try {
+        Changes_->Commit();
+    } catch (...) {
+        // Failed before its record: the changes stay pending and the save may be tried again.
+        // Failed after: the save has happened and the next open of the library completes it.
+        if (Changes_->Decided())
+            Changes_.reset();
+        throw;
+    }
+    Changes_.reset();
+}
+
+void TWMImages::DiscardChanges() { Changes_.reset(); }
+
 void TWMImages::SetPassword(const QString&) {}
 void TWMImages::SetImageOffset(int32_t, int32_t, int32_t) {}
+
+void TWMImages::SetImageOffsets(const std::vector<TOffsetChange>& Offsets)
+{
+    RequireEditable();
+    CommitChanges([&] {
+        for (const TOffsetChange& Change : Offsets)
+            StageImageOffset(Change);
+    });
+}
+
+void TWMImages::StageImageOffset(const TOffsetChange&) {}
 void TWMImages::BeforeSave() {}
 void TWMImages::Save() {}
 bool TWMImages::AddImage(TGraphic*, int32_t, int32_t, uint8_t) { return false; }
@@ -106,6 +274,7 @@ bool TWMImages::ReplaceImage(int32_t, TGraphic*, int32_t, int32_t, uint8_t) { re
 
 bool TWMImages::DeleteImages(int32_t First, int32_t Last)
 {
+    RequireEditable();
     const int64_t Count = int64_t(IndexList.size());
     if (Count <= 0 || First > Last || First < 0 || Last >= Count)
         return false;
@@ -116,6 +285,7 @@ bool TWMImages::DeleteImages(int32_t First, int32_t Last)
 
 bool TWMImages::BlankImages(int32_t First, int32_t Last)
 {
+    RequireEditable();
     const int64_t Count = int64_t(IndexList.size());
     if (Count <= 0 || First > Last || First < 0 || Last >= Count)
         return false;
@@ -250,11 +420,65 @@ void TWMImages::AllocateCache()
 
 void TWMImages::ReleaseCache() { ImageCache = std::vector<ImageCacheEntry>(); }
 
+void TWMImages::NoteIndexDamage(int32_t First, int32_t Last, const QString& What)
+{
+    IndexDamage.push_back({First, Last, What});
+}
+
+void TWMImages::NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside,
+                                        const QString& Past)
+{
+    enum TFault { Sound, Before, After };
+    const auto FaultOf = [&](int32_t Position) {
+        if (Position <= 0) return Sound;
+        return Position < FirstEntry ? Before : Position > LastEntry ? After : Sound;
+    };
+    const auto Count = static_cast<int32_t>(IndexList.size());
+    TFault RunFault = Sound;
+    int32_t RunStart = 0;
+    for (int32_t I = 0; I <= Count; ++I) {
+        const TFault Fault = I < Count ? FaultOf(IndexList[size_t(I)]) : Sound;
+        if (Fault == RunFault)
+            continue;
+        if (RunFault != Sound)
+            NoteIndexDamage(RunStart, I - 1, RunFault == Before ? Inside : Past);
+        RunFault = Fault;
+        RunStart = I;
+    }
+}
+
+void TWMImages::NoteMissingPositions(int64_t Held, const QString& What)
+{
+    if (Held < ImageCount)
+        NoteIndexDamage(static_cast<int32_t>(std::max<int64_t>(Held, 0)), ImageCount - 1, What);
+}
+
+void TWMImages::SettleIndexDamage()
+{
+    std::sort(IndexDamage.begin(), IndexDamage.end(), [](const TIndexDamage& A, const TIndexDamage& B) {
+        return std::tie(A.First, A.Last) < std::tie(B.First, B.Last);
+    });
+    if (!IndexDamage.empty() && !RepairingIndex)
+        RefuseEdits(TCoreText::tr("its index is damaged, and only a repair may rewrite it"),
+                    TReadOnlyCause::DamagedIndex);
+}
+
+const TIndexDamage* TWMImages::DamageOf(int32_t Number) const
+{
+    // The runs of numbers do not overlap: only the last one starting at or before Number can hold it.
+    const auto After = std::upper_bound(IndexDamage.begin(), IndexDamage.end(), Number,
+                                        [](int32_t Value, const TIndexDamage& Damage) { return Value < Damage.First; });
+    if (After == IndexDamage.begin())
+        return nullptr;
+    const TIndexDamage& Candidate = *std::prev(After);
+    return Candidate.HasImages() && Number <= Candidate.Last ? &Candidate : nullptr;
+}
+
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName)
 {
     const QString Name = ExactName ? FileName : ProbeLibraryName(FileName);
     const QString Extension = UpperExtension(Name);
-    if (!FileExists(Name))
+    if (!platform::FileExists(Name))
         return nullptr;
     std::unique_ptr<TWMImages> Library;
     if (Extension == u".WIL" || Extension == u".WIS")
@@ -303,19 +527,25 @@ QString CompanionFileName(const QString& DataFileName, const QString& Extension)
     const QString DataExtension = UpperExtension(DataFileName);
     const bool Upper = !DataExtension.isEmpty() && DataFileName.endsWith(DataExtension, Qt::CaseSensitive);
     const QString Exact = ChangeFileExt(DataFileName, Upper ? Extension.toUpper() : Extension.toLower());
-    if (FileExists(Exact))
+    if (platform::FileExists(Exact))
         return Exact;
-    const QFileInfo Data(DataFileName);
-    const QString ExactName = QFileInfo(Exact).fileName();
+    const qsizetype NameStart = DataFileName.lastIndexOf(u'/') + 1;
+    const QString Folder = DataFileName.left(NameStart);
+    const QString DataName = DataFileName.mid(NameStart);
+    const QString ExactName = Exact.mid(NameStart);
+    QStringList Names;
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(Folder.isEmpty() ? QStringLiteral(".") : Folder))
+        if (!Entry.Folder) Names.append(Entry.Name);
+    std::sort(Names.begin(), Names.end());
     QString Found;
-    for (const QString& Name : Data.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString& Name : Names) {
         // Another library's index must never be taken (and later rewritten) as this one's.
-        if (Name != Data.fileName() && Name.compare(Data.fileName(), Qt::CaseInsensitive) == 0)
+        if (Name != DataName && Name.compare(DataName, Qt::CaseInsensitive) == 0)
             return Exact;
         if (Found.isEmpty() && Name.compare(ExactName, Qt::CaseInsensitive) == 0)
             Found = Name;
     }
-    return Found.isEmpty() ? Exact : Data.dir().filePath(Found);
+    return Found.isEmpty() ? Exact : Folder + Found;
 }
 
 }  // namespace velka

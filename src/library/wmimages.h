@@ -2,6 +2,7 @@
 // TWMImages: the in-memory model of an open image library, shared by every format class.
 
 #include "library/graphic.h"
+#include "library/platformfiles.h"
 #include "library/stream.h"
 
 #include <QString>
@@ -15,7 +16,33 @@
 namespace velka {
 
 class TDIB;
+class TLibraryCommit;
+class TLibraryLock;
 class TWMImages;
+
+// How Initialize opens a library: for editing (the default: the process takes the library's lock
+// and opens the data file for writing) or for reading only (no lock, no write access, every edit
+// refused), which is what commands that only look at a library use.
+enum class TOpenAccess { Edit, Read };
+
+// Why a library takes no edits, for callers that word it in their own language.
+enum class TReadOnlyCause {
+    None,
+    Format,        // WIL and WIS libraries are never written
+    Password,      // a protected library opened without its image password
+    WriteAccess,   // the file, or its folder, cannot be written
+    Locked,        // another program is editing it (LockHolder)
+    ReadingOnly,   // opened with TOpenAccess::Read (any other reason found later replaces it)
+    DamagedIndex,  // the index is damaged (IndexDamage); only a repair may rewrite it
+    Other,         // ReadOnlyReason says it
+};
+
+// One offset change of SetImageOffsets.
+struct TOffsetChange {
+    int32_t Index = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+};
 
 // An image encoded for a library ahead of time (compressed on a worker thread), appended later
 // in order with AddPreparedImage; AddImage is PrepareImage followed by AddPreparedImage.
@@ -32,6 +59,16 @@ struct TPreparedImage {
 struct ImageCacheEntry {
     std::unique_ptr<TGraphic> Graphic;
     uint32_t LastAccess = 0;
+};
+
+// Damage found in a library's index (or in the header that locates it) while opening it.
+// First..Last are the image numbers it leaves unreadable; First > Last when it leaves none
+// unreadable (a count that was wrong, with the positions read all the same).
+struct TIndexDamage {
+    int32_t First = 0;
+    int32_t Last = -1;
+    QString What;
+    bool HasImages() const { return First <= Last; }
 };
 
 // Asks the user for a library's password; Password is empty on entry, empty on cancel.
@@ -66,10 +103,15 @@ public:
     bool Modified = false;
     bool Editable = true;
     bool PasswordOK = true;
+    // Set before Initialize.
+    TOpenAccess Access = TOpenAccess::Edit;
     // Why this library takes no edits although its format could (opened without its image
     // password, without write access, while another program edits it, with a damaged index);
-    // empty while edits are allowed. Editable is false whenever it is set.
+    // empty while edits are allowed. Editable is false whenever it is set. Initialize finds the
+    // reasons anew, except the format's.
     QString ReadOnlyReason;
+    TReadOnlyCause ReadOnlyCause = TReadOnlyCause::None;
+    int64_t LockHolder = 0;  // the process editing the library (cause Locked; 0 when unknown)
     TPasswordEvent OnPassword;
     std::array<uint8_t, 16> LastWilHeader{};
     std::array<uint8_t, 16> LastWzlHeader{};
@@ -78,6 +120,12 @@ public:
     // image was damaged: its pixels did not fit the file or did not inflate, so the graphic it
     // gave is blank or partial. Verify, export and the converter report such images.
     bool LastDecodeDamaged = false;
+    // What Initialize found wrong with the index, ordered by image number; empty for a sound one.
+    // A library with a damaged index refuses edits (cause DamagedIndex: their save would write the
+    // damage back as the new index), unless RepairingIndex was set before Initialize: a repair
+    // is an edit that rewrites it on purpose, under the lock and through a commit like any save.
+    std::vector<TIndexDamage> IndexDamage;
+    bool RepairingIndex = false;
 
     // Virtual operations, in slot order. Positions are absolute byte offsets in the data file.
     virtual void Idle();
@@ -94,6 +142,9 @@ public:
     virtual void Finalize();
     virtual void SetPassword(const QString& Password);
     virtual void SetImageOffset(int32_t Index, int32_t X, int32_t Y);
+    // Several offset edits as one change: after a crash the library holds all of them or none.
+    // Empty images are left alone as SetImageOffset leaves them. Refused unless editable.
+    void SetImageOffsets(const std::vector<TOffsetChange>& Offsets);
     virtual void BeforeSave();
     virtual void Save();
     // Graphic: a TDIB, a TPNGObject or nullptr (an empty image); it stays the caller's.
@@ -120,8 +171,10 @@ public:
     // Non-virtual operations.
     void SetFileName(const QString& Name);
     // Editable := false with Reason, unless a reason is already set (the first one stays).
-    void RefuseEdits(const QString& Reason);
-    // Raises EReadOnlyError naming the reason unless the library takes edits.
+    void RefuseEdits(const QString& Reason, TReadOnlyCause Cause = TReadOnlyCause::Other);
+    // Raises EReadOnlyError ("FILE: the library is read-only: reason") unless the library takes
+    // edits; ELockedError ("FILE: the library is being edited by another program (process N)")
+    // when another program holds its lock. Every writer of every format asks this first.
     void RequireEditable() const;
     TGraphic* GetGraphic(int32_t Index);
     // Raises EInvalidCast when the cached graphic is a PNG picture.
@@ -138,14 +191,68 @@ public:
 
     // The position of image Index, or 0 when Index lies past the end of IndexList.
     int32_t PositionOf(int32_t Index) const;
+    // The index damage that leaves image Number unreadable, or nullptr.
+    const TIndexDamage* DamageOf(int32_t Number) const;
 
 protected:
     // Allocates ImageCache with ImageCount zeroed entries (ImageCount must be sane already).
     void AllocateCache();
     void ReleaseCache();
 
+    // Opens Stream for Initialize of a format that writes. Editing: takes the library's lock
+    // (kept until the object is destroyed, so saves re-initialise under it), completes or undoes
+    // what an interrupted save left, removes stray temporary files and opens the data file for
+    // writing; without the lock or without write access the file is opened for reading and the
+    // reason set. Reading: waits while another program commits a save, then opens for reading.
+    void OpenDataFile();
+    bool HoldsLock() const { return Lock_ != nullptr; }
+
+    // A reader without the lock may read while another program commits a save. It stamps the
+    // files before reading (Companion: the index file, or empty) and asks afterwards whether the
+    // stamp still holds; if not, it reads again.
+    struct TReadStamp {
+        platform::TFileIdentity Companion;
+        std::vector<uint8_t> Header;
+    };
+    TReadStamp StampBeforeReading(const QString& Companion, size_t HeaderSize) const;
+    bool ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const;
+    static constexpr int ReadAttempts = 20;
+
+    // Stages the new offset of one image for SetImageOffsets (an in-place write of its entry
+    // header); empty images have none. Base: nothing.
+    virtual void StageImageOffset(const TOffsetChange& Change);
+
+    // The changes of this edit session, made by the next CommitChanges as one unit.
+    TLibraryCommit& Changes();
+    // Writes Bytes at Position, at or behind the end of the data file, so that the stored library
+    // stays whole until the commit: an interruption cuts the file back to its length before the
+    // session's first append, and a failed write (a full disk) at once to its length before this.
+    void AppendInPlace(int64_t Position, const std::vector<uint8_t>& Bytes);
+    // Stages a save's changes with Stage and commits them with the session's appends. A failure
+    // before the commit record drops what Stage staged and leaves the files as they were (the
+    // appends stay pending, so the save may be tried again).
+    void CommitChanges(const std::function<void()>& Stage);
+    // Gives the uncommitted changes up (appended bytes are cut off again); Finalize does it.
+    void DiscardChanges();
+    // Index damage, noted by the formats' Initialize.
+    void NoteIndexDamage(int32_t First, int32_t Last, const QString& What);
+    // Notes every run of image numbers whose position (> 0) cannot start an entry: one before
+    // FirstEntry (inside the file header) as Inside, one after LastEntry (its entry header would
+    // run past the end of the file) as Past. A plain loop: it runs over every image at open.
+    void NoteUnreadablePositions(int64_t FirstEntry, int64_t LastEntry, const QString& Inside, const QString& Past);
+    // Image numbers ImageCount announces beyond the positions the index holds: Held..ImageCount-1.
+    void NoteMissingPositions(int64_t Held, const QString& What);
+    // Ends an Initialize: orders IndexDamage by image number, and a damaged index makes a library
+    // that would take edits refuse them (unless repairing).
+    void SettleIndexDamage();
+
 private:
+    void TakeLock();
+    std::vector<uint8_t> FirstBytes(size_t Count) const;
+
     TTickSource Tick_;
+    std::shared_ptr<TLibraryLock> Lock_;
+    std::unique_ptr<TLibraryCommit> Changes_;  // destroyed before the lock
 };
 
 // Chooses the format class by extension (.wil/.wis, .wzl, .data, any case) and sets FileName;

@@ -4,12 +4,10 @@
 #include "library/coretext.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/librarycommit.h"
 #include "library/littleendian.h"
 #include "library/pngobject.h"
-#include "library/tempfiles.h"
 #include "library/zbuffers.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -17,117 +15,9 @@
 
 namespace velka {
 
+using namespace wzl;
+
 namespace {
-
-constexpr size_t FileHeaderSize = 64;
-constexpr size_t IndexHeaderSize = 48;
-constexpr size_t EntryHeaderSize = 16;
-constexpr size_t TitleSize = 44;
-constexpr size_t CountOffset = 44;
-constexpr uint8_t MaxIndexTitleLength = 43;
-constexpr int MaxSide = std::numeric_limits<int16_t>::max();
-constexpr uint8_t FlagSet = 9;
-constexpr uint8_t FlagCleared = 1;
-
-using TEntryBytes = std::array<uint8_t, EntryHeaderSize>;
-using THeaderBytes = std::array<uint8_t, FileHeaderSize>;
-
-struct TPixelFormat {
-    int Bits;
-    uint8_t BytesPerPixel;
-    uint32_t RedMask, GreenMask, BlueMask;
-};
-
-// What the reader builds for a format code; every unknown code reads as 16-bit 5-6-5.
-TPixelFormat FormatOfCode(uint8_t Code)
-{
-    switch (Code) {
-    case 3: return {8, 1, 0xFF0000, 0x00FF00, 0x0000FF};
-    case 6: return {24, 3, 0xFF0000, 0x00FF00, 0x0000FF};
-    case 7: return {32, 4, 0xFF0000, 0x00FF00, 0x0000FF};
-    default: return {16, 2, 0xF800, 0x07E0, 0x001F};
-    }
-}
-
-uint8_t CodeOfBits(int Bits)
-{
-    switch (Bits) {
-    case 8: return 3;
-    case 16: return 5;
-    case 24: return 6;
-    case 32: return 7;
-    default: return 0;
-    }
-}
-
-int16_t Low16(int32_t Value) { return static_cast<int16_t>(static_cast<uint16_t>(Value)); }
-
-WzlEntryHeader DecodeEntry(const uint8_t* Bytes)
-{
-    WzlEntryHeader Entry;
-    Entry.Format = Bytes[0];
-    Entry.Flag = Bytes[1];
-    Entry.Reserved = ReadLE<uint16_t>(Bytes, 2);
-    Entry.Width = ReadLE<int16_t>(Bytes, 4);
-    Entry.Height = ReadLE<int16_t>(Bytes, 6);
-    Entry.OffsetX = ReadLE<int16_t>(Bytes, 8);
-    Entry.OffsetY = ReadLE<int16_t>(Bytes, 10);
-    Entry.Length = ReadLE<uint32_t>(Bytes, 12);
-    return Entry;
-}
-
-TEntryBytes EncodeEntry(const WzlEntryHeader& Entry)
-{
-    TEntryBytes Bytes{};
-    Bytes[0] = Entry.Format;
-    Bytes[1] = Entry.Flag;
-    WriteLE(Bytes.data(), 2, Entry.Reserved);
-    WriteLE(Bytes.data(), 4, Entry.Width);
-    WriteLE(Bytes.data(), 6, Entry.Height);
-    WriteLE(Bytes.data(), 8, Entry.OffsetX);
-    WriteLE(Bytes.data(), 10, Entry.OffsetY);
-    WriteLE(Bytes.data(), 12, Entry.Length);
-    return Bytes;
-}
-
-THeaderBytes EncodeFileHeader(const WzlHeader& Header)
-{
-    THeaderBytes Bytes{};
-    std::copy(Header.Title.begin(), Header.Title.end(), Bytes.begin());
-    WriteLE(Bytes.data(), CountOffset, Header.Count);
-    std::copy(Header.Reserved.begin(), Header.Reserved.end(), Bytes.begin() + CountOffset + 4);
-    return Bytes;
-}
-
-WzlHeader DecodeFileHeader(const THeaderBytes& Bytes)
-{
-    WzlHeader Header;
-    std::copy_n(Bytes.begin(), TitleSize, Header.Title.begin());
-    Header.Count = ReadLE<int32_t>(Bytes.data(), CountOffset);
-    std::copy_n(Bytes.begin() + CountOffset + 4, Header.Reserved.size(), Header.Reserved.begin());
-    return Header;
-}
-
-// The index file: the data file's title as a length-prefixed text, the count, the positions.
-std::vector<uint8_t> EncodeIndex(const WzlHeader& DataHeader, const std::vector<int32_t>& Positions)
-{
-    std::vector<uint8_t> Bytes(IndexHeaderSize + 4 * Positions.size(), 0);
-    const uint8_t TitleLength = std::min(MaxIndexTitleLength, DataHeader.Title[0]);
-    Bytes[0] = TitleLength;
-    std::copy_n(DataHeader.Title.begin() + 1, TitleLength, Bytes.begin() + 1);
-    WriteLE(Bytes.data(), CountOffset, static_cast<int32_t>(Positions.size()));
-    for (size_t I = 0; I < Positions.size(); ++I)
-        WriteLE(Bytes.data(), IndexHeaderSize + 4 * I, Positions[I]);
-    return Bytes;
-}
-
-// Bytes of raw pixels behind an entry whose Length is 0; none for an entry that keeps offsets only.
-int64_t RawPixelBytes(const WzlEntryHeader& Entry)
-{
-    if (Entry.Width <= 0 || Entry.Height <= 0)
-        return 0;
-    return int64_t(Entry.Width) * Entry.Height * FormatOfCode(Entry.Format).BytesPerPixel;
-}
 
 // Without an index every image number reads as empty. A count beyond any real library is damage:
 // no positions back it, so it presents no images instead of allocating a huge cache.
@@ -136,9 +26,12 @@ int32_t CountWithoutIndex(int32_t Announced)
     return Announced >= 0 && Announced <= MaxPlausibleImageCount ? Announced : 0;
 }
 
-void WriteNewFile(TReplacementFile& File, const std::vector<uint8_t>& Bytes)
+void WriteNewFile(TStream& File, const std::vector<uint8_t>& Bytes) { File.WriteBuffer(Bytes.data(), Bytes.size()); }
+
+template <size_t N>
+std::vector<uint8_t> AsVector(const std::array<uint8_t, N>& Bytes)
 {
-    File.Stream().WriteBuffer(Bytes.data(), Bytes.size());
+    return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
 }
 
 }  // namespace
@@ -168,14 +61,35 @@ void TWZLImages::CheckImageNumber(int32_t Index) const
 void TWZLImages::Initialize()
 {
     TWMImages::Initialize();
-    if (!Stream)
-        Stream = std::make_unique<TFileStream>(FileName, TFileStream::Mode::ReadWrite);
-    StoredEnd_ = Stream->Size();
-    Appended_.clear();
-    ReadFileHeader();
-    ImageCount = CountWithoutIndex(Header.Count);
-    ReadIndexFile(IndexFileName(FileName));
+    for (int Attempt = 1;; ++Attempt) {
+        OpenDataFile();
+        const QString IndexName = IndexFileName(FileName);
+        const TReadStamp Stamp = StampBeforeReading(IndexName, FileHeaderSize);
+        StoredEnd_ = Stream->Size();
+        Appended_.clear();
+        IndexDamage.clear();
+        ReadFileHeader();
+        ImageCount = CountWithoutIndex(Header.Count);
+        ReadIndexFile(IndexName);
+        NoteUnreadablePositions(int64_t(FileHeaderSize), StoredEnd_ - int64_t(EntryHeaderSize),
+                                TCoreText::tr("the index points into the data file's header"),
+                                TCoreText::tr("the index points past the end of the data file"));
+        if (ReadIsCurrent(IndexName, Stamp) || Attempt == ReadAttempts)
+            break;
+        Stream.reset();
+    }
     AllocateCache();
+    SettleIndexDamage();
+}
+
+void TWZLImages::NoteMissingIndex(const QString& Why)
+{
+    // Without positions every image reads as empty; a data file that holds entries but no
+    // count loses them all the same.
+    if (ImageCount > 0)
+        NoteMissingPositions(0, Why);
+    else if (StoredEnd_ > int64_t(FileHeaderSize))
+        NoteIndexDamage(0, -1, Why);
 }
 
 void TWZLImages::ReadFileHeader()
@@ -190,22 +104,26 @@ void TWZLImages::ReadFileHeader()
 void TWZLImages::ReadIndexFile(const QString& IndexName)
 {
     IndexList.clear();
-    if (!QFileInfo(IndexName).isFile())
+    if (!platform::FileExists(IndexName)) {
+        NoteMissingIndex(TCoreText::tr("the index file is missing"));
         return;
+    }
     try {
         TFileStream Index(IndexName, TFileStream::Mode::ReadShared);
         const int64_t Size = Index.Size();
-        if (Size < int64_t(IndexHeaderSize))
+        if (Size < int64_t(IndexHeaderSize)) {
+            NoteMissingIndex(TCoreText::tr("the index file is shorter than its header"));
             return;
+        }
         std::array<uint8_t, IndexHeaderSize> HeaderBytes{};
         Index.ReadBuffer(HeaderBytes.data(), HeaderBytes.size());
-        // Positions the file does not hold read as 0. A count beyond any real library is trusted
-        // only as far as the file holds positions, so it cannot allocate a huge index.
+        // Positions the file does not hold read as 0. A count no library can have is not
+        // trusted: the positions the file holds are read instead, so it cannot allocate a huge
+        // index, nor hide the images behind a count of -1.
         const int64_t Held = (Size - int64_t(IndexHeaderSize)) / 4;
         const int32_t Announced = ReadLE<int32_t>(HeaderBytes.data(), CountOffset);
-        const int64_t Count = Announced >= 0 && Announced <= MaxPlausibleImageCount
-                                  ? Announced
-                                  : std::clamp<int64_t>(Announced, 0, Held);
+        const bool Plausible = Announced >= 0 && Announced <= MaxPlausibleImageCount;
+        const int64_t Count = Plausible ? Announced : std::min<int64_t>(Held, MaxPlausibleImageCount);
         const auto Stored = static_cast<size_t>(std::min(Count, Held));
         std::vector<uint8_t> Raw(4 * Stored);
         Index.ReadBuffer(Raw.data(), Raw.size());
@@ -214,9 +132,17 @@ void TWZLImages::ReadIndexFile(const QString& IndexName)
             Positions[I] = ReadLE<int32_t>(Raw.data(), 4 * I);
         IndexList = std::move(Positions);
         ImageCount = static_cast<int32_t>(Count);
-    } catch (const EVelkaError&) {
+        if (!Plausible)
+            NoteIndexDamage(0, -1,
+                            TCoreText::tr("the index file announces %1 images; the %2 positions it holds were read")
+                                .arg(Announced)
+                                .arg(Count));
+        NoteMissingPositions(
+            Held, TCoreText::tr("the index file holds positions for only %1 of its %2 images").arg(Held).arg(Count));
+    } catch (const EVelkaError& Error) {
         // An index that cannot be opened or read counts as missing.
         IndexList.clear();
+        NoteMissingIndex(TCoreText::tr("the index file cannot be read: %1").arg(QString::fromUtf8(Error.what())));
     }
 }
 
@@ -362,6 +288,8 @@ void TWZLImages::ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB)
 
 std::optional<WzlEntryHeader> TWZLImages::EntryForUpdate(int32_t Index, int32_t& Position)
 {
+    RequireEditable();
+    RequireOpen();
     CheckImageNumber(Index);
     Position = PositionOf(Index);
     // No entry starts inside the file header: a position there is damage, and writing an entry
@@ -375,11 +303,9 @@ std::optional<WzlEntryHeader> TWZLImages::EntryForUpdate(int32_t Index, int32_t&
     return Entry;
 }
 
-void TWZLImages::WriteEntryHeader(int32_t Position, const WzlEntryHeader& Entry)
+void TWZLImages::PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry)
 {
-    const TEntryBytes Bytes = EncodeEntry(Entry);
-    Stream->Seek(Position);
-    Stream->WriteBuffer(Bytes.data(), Bytes.size());
+    Changes().Patch(FileName, Position, AsVector(EncodeEntry(Entry)));
 }
 
 void TWZLImages::SetImageFlag(int32_t Index, uint8_t Flag)
@@ -392,18 +318,20 @@ void TWZLImages::SetImageFlag(int32_t Index, uint8_t Flag)
         Entry->Flag = FlagCleared;
     else if (Flag == 1)
         Entry->Flag = FlagSet;
-    WriteEntryHeader(Position, *Entry);
+    CommitChanges([&] { PatchEntryHeader(Position, *Entry); });
 }
 
-void TWZLImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y)
+void TWZLImages::SetImageOffset(int32_t Index, int32_t X, int32_t Y) { SetImageOffsets({{Index, X, Y}}); }
+
+void TWZLImages::StageImageOffset(const TOffsetChange& Change)
 {
     int32_t Position = 0;
-    std::optional<WzlEntryHeader> Entry = EntryForUpdate(Index, Position);
+    std::optional<WzlEntryHeader> Entry = EntryForUpdate(Change.Index, Position);
     if (!Entry)
         return;
-    Entry->OffsetX = Low16(X);
-    Entry->OffsetY = Low16(Y);
-    WriteEntryHeader(Position, *Entry);
+    Entry->OffsetX = Low16(Change.X);
+    Entry->OffsetY = Low16(Change.Y);
+    PatchEntryHeader(Position, *Entry);
 }
 
 // ---- Writers ----
@@ -462,14 +390,14 @@ std::optional<int32_t> TWZLImages::StorePrepared(const TPreparedImage& Image)
     case TPreparedImage::Action::Empty: return 0;
     case TPreparedImage::Action::Store: break;
     }
+    RequireEditable();
     RequireOpen();
     // New entries go behind everything stored, never into the file header of a short file.
     const int64_t End = std::max<int64_t>(Stream->Size(), int64_t(FileHeaderSize));
     if (End > std::numeric_limits<int32_t>::max())
         throw EStreamError(
             TCoreText::tr("The library %1 has reached the 2 GB its positions can address").arg(FileName));
-    Stream->Seek(End);
-    Stream->WriteBuffer(Image.Bytes.data(), Image.Bytes.size());
+    AppendInPlace(End, Image.Bytes);
     Appended_.push_back(static_cast<int32_t>(End));  // appends only ever grow the file: stays sorted
     return static_cast<int32_t>(End);
 }
@@ -478,6 +406,7 @@ void TWZLImages::CountOneMore() { Header.Count = static_cast<int32_t>(static_cas
 
 bool TWZLImages::AddPreparedImage(const TPreparedImage& Image)
 {
+    RequireEditable();
     const std::optional<int32_t> Position = StorePrepared(Image);
     if (Position) {
         IndexList.push_back(*Position);
@@ -488,11 +417,13 @@ bool TWZLImages::AddPreparedImage(const TPreparedImage& Image)
 
 bool TWZLImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     return AddPreparedImage(PrepareImage(Graphic, X, Y, Kind));
 }
 
 bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     if (Index < 0 || size_t(Index) > IndexList.size())
         throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
@@ -505,6 +436,7 @@ bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_
 
 bool TWZLImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
+    RequireEditable();
     if (Index < 0 || size_t(Index) >= IndexList.size())
         throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
     const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
@@ -521,14 +453,16 @@ void TWZLImages::CreateEmptyFile(const QString& FileName)
     std::vector<uint8_t> Data(FileHeaderSize, 0), Index(IndexHeaderSize, 0);
     std::memcpy(Data.data(), NewFileTitle, sizeof(NewFileTitle) - 1);
     std::memcpy(Index.data(), NewFileTitle, sizeof(NewFileTitle) - 1);
-    TReplacementFile NewData(FileName), NewIndex(IndexFileName(FileName));
-    WriteNewFile(NewData, Data);
-    WriteNewFile(NewIndex, Index);
-    TReplacementFile::CommitAll({&NewData, &NewIndex});
+    // A library being edited is not replaced under its editor.
+    TLibraryCommit::CommitLocked(FileName, [&](TLibraryCommit& Files) {
+        WriteNewFile(Files.Replace(FileName), Data);
+        WriteNewFile(Files.Replace(IndexFileName(FileName)), Index);
+    });
 }
 
 void TWZLImages::Save()
 {
+    RequireEditable();
     RequireOpen();
     if (Modified)
         SaveCompacted();
@@ -556,44 +490,28 @@ void TWZLImages::CopyEntry(int32_t Position, TStream& Output)
 
 void TWZLImages::SaveCompacted()
 {
-    // Both files are built beside the library and renamed over it only when complete, so a
-    // failure anywhere leaves the old library as it was.
-    WzlHeader NewHeader = Header;
-    NewHeader.Count = static_cast<int32_t>(IndexList.size());
-    const THeaderBytes HeaderBytes = EncodeFileHeader(NewHeader);
-    TReplacementFile Data(FileName);
-    Data.Stream().WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
-    const std::vector<int32_t> Positions = CopyEntriesCompacted(
-        PositionsToSave(), Data.Stream(), [this](int32_t Position, TStream& Output) { CopyEntry(Position, Output); });
-    TReplacementFile Index(IndexFileName(FileName));
-    WriteNewFile(Index, EncodeIndex(Header, Positions));
-    TReplacementFile::CommitAll({&Data, &Index});
+    // Both files are built beside the library and take its place together (librarycommit.h):
+    // a failure or a crash anywhere leaves the old library or the new one, never a mix.
+    CommitChanges([this] {
+        WzlHeader NewHeader = Header;
+        NewHeader.Count = static_cast<int32_t>(IndexList.size());
+        const THeaderBytes HeaderBytes = EncodeFileHeader(NewHeader);
+        TStream& Data = Changes().Replace(FileName);
+        Data.WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
+        const std::vector<int32_t> Positions = CopyEntriesCompacted(
+            PositionsToSave(), Data, [this](int32_t Position, TStream& Output) { CopyEntry(Position, Output); });
+        WriteNewFile(Changes().Replace(IndexFileName(FileName)), EncodeIndex(Header, Positions));
+    });
 }
 
 void TWZLImages::SaveAfterAppends()
 {
-    // The appended entries are already behind the stored ones: only the header and the index
-    // change. The data file reaches the disk before the new index refers to its entries.
-    TReplacementFile Index(IndexFileName(FileName));
-    WriteNewFile(Index, EncodeIndex(Header, PositionsToSave()));
-    THeaderBytes Previous{};
-    Stream->Seek(0);
-    const size_t PreviousLength = Stream->Read(Previous.data(), Previous.size());
-    const THeaderBytes HeaderBytes = EncodeFileHeader(Header);
-    try {
-        Stream->Seek(0);
-        Stream->WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
-        Stream->Flush();
-        Index.Commit();
-    } catch (...) {
-        try {
-            Stream->Seek(0);
-            Stream->WriteBuffer(Previous.data(), PreviousLength);
-        } catch (const EVelkaError&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    // The appended entries are already behind the stored ones: the new index and the header
+    // that counts them take effect together, once those entries are on the disk.
+    CommitChanges([this] {
+        WriteNewFile(Changes().Replace(IndexFileName(FileName)), EncodeIndex(Header, PositionsToSave()));
+        Changes().Patch(FileName, 0, AsVector(EncodeFileHeader(Header)));
+    });
 }
 
 bool TWZLImages::CanStore(const TGraphic* Graphic) const

@@ -2,34 +2,13 @@
 // TWZLImages: WZL data files (.wzl) with their WZX index files (.wzx), zlib-compressed entries.
 
 #include "library/wmimages.h"
+#include "library/wzllayout.h"
 
 #include <array>
 #include <optional>
 
 namespace velka {
 
-#pragma pack(push, 1)
-struct WzlHeader {
-    std::array<uint8_t, 44> Title{};
-    int32_t Count = 0;
-    std::array<uint8_t, 16> Reserved{};
-};
-struct WzxHeader {
-    std::array<uint8_t, 44> Title{};
-    int32_t Count = 0;
-};
-struct WzlEntryHeader {
-    uint8_t Format = 0;
-    uint8_t Flag = 0;
-    uint16_t Reserved = 0;
-    int16_t Width = 0;
-    int16_t Height = 0;
-    int16_t OffsetX = 0;
-    int16_t OffsetY = 0;
-    uint32_t Length = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(WzlHeader) == 64 && sizeof(WzxHeader) == 48 && sizeof(WzlEntryHeader) == 16);
 
 class TWZLImages : public TWMImages {
 public:
@@ -85,6 +64,7 @@ private:
     // object appended one: a position that pointed past the end of the file must not come to
     // read, or let an edit overwrite, the entries appended since.
     bool HeaderInFile(int32_t Position) const;
+    void NoteMissingIndex(const QString& Why);
     // IndexList with every position whose header is not in the file saved as 0 (an empty image,
     // which is what it reads as), so it cannot point into entries in a later session either.
     std::vector<int32_t> PositionsToSave() const;
@@ -92,7 +72,9 @@ private:
     // The header of an image that must have one: nullopt for an empty image, EStreamError for a
     // header past the end of the file.
     std::optional<WzlEntryHeader> EntryForUpdate(int32_t Index, int32_t& Position);
-    void WriteEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    // Rewritten in place by the next commit of the session's changes.
+    void PatchEntryHeader(int32_t Position, const WzlEntryHeader& Entry);
+    void StageImageOffset(const TOffsetChange& Change) override;
     void ReadCompressedPixels(int64_t Start, uint32_t Length, TDIB& DIB);
     void ReadRawPixels(int64_t Start, int64_t Length, TDIB& DIB);
     // Writes a prepared entry behind the stored ones; the position for the index, or nullopt

@@ -51,6 +51,8 @@ void ReleaseSlack(std::vector<uint8_t>& Buffer)
         Buffer.shrink_to_fit();
 }
 
+constexpr size_t SkipChunk = 64 * 1024;
+
 // zlib's streaming inflate, used when the output size is not known or the stream is longer than
 // the room for it: it stops as soon as the room is full, so no input makes it grow without bound.
 class TInflater {
@@ -65,6 +67,19 @@ public:
     TInflater& operator=(const TInflater&) = delete;
 
     bool Ended() const { return Ended_; }
+
+    // Inflates the rest of the stream without keeping it, so that its end and checksum are
+    // checked too. A stream that would give more than MaxBytes further bytes is refused.
+    void SkipToEnd(size_t MaxBytes)
+    {
+        std::vector<uint8_t> Scratch(std::min<size_t>(MaxBytes + 1, SkipChunk));
+        size_t Skipped = 0;
+        while (!Ended_) {
+            Skipped += Fill(Scratch.data(), Scratch.size());
+            if (Skipped > MaxBytes)
+                throw EFormatError(TCoreText::tr("The zlib data inflates to far more than the room for it"));
+        }
+    }
 
     // Inflates into Output until Space bytes are written or the stream ends; returns the count.
     size_t Fill(uint8_t* Output, size_t Space)
@@ -116,6 +131,11 @@ bool InflateOneShot(const uint8_t* Input, size_t InputLength, uint8_t* Output, s
     }
 }
 
+// How much further than its room a stream may inflate and still count as the room's contents
+// (checked to its end, never kept): as much again and 64 KiB. Beyond that it is not the image it
+// is stored as, and inflating it all would let a few bytes cost seconds.
+size_t OverrunAllowance(size_t Room) { return Room + SkipChunk; }
+
 }  // namespace
 
 size_t ZCompressAppend(const uint8_t* Input, size_t InputLength, std::vector<uint8_t>& Output)
@@ -145,21 +165,19 @@ std::vector<uint8_t> ZCompressBuffer(const uint8_t* Input, int32_t InputLength)
 
 size_t ZDecompressInto(const uint8_t* Input, size_t InputLength, uint8_t* Output, size_t Capacity)
 {
-    if (Capacity == 0)
-        return 0;
     size_t Produced = 0;
     if (InflateOneShot(Input, InputLength, Output, Capacity, Produced))
         return Produced;
     TInflater Inflater(Input, InputLength);
-    return Inflater.Fill(Output, Capacity);
+    Produced = Inflater.Fill(Output, Capacity);
+    Inflater.SkipToEnd(OverrunAllowance(Capacity));
+    return Produced;
 }
 
 std::vector<uint8_t> ZDecompressBuffer(const uint8_t* Input, int32_t InputLength, int32_t Estimate, size_t Limit)
 {
     if (InputLength < 0)
         throw EFormatError(TCoreText::tr("Negative length given to ZDecompressBuffer"));
-    if (Limit == 0)
-        return {};
     const size_t Length = static_cast<size_t>(InputLength);
     // Growth step: the input length rounded up to a multiple of 256 (at least 256).
     const size_t Step = std::max<size_t>(256, (Length + 255) & ~size_t(255));
@@ -183,6 +201,7 @@ std::vector<uint8_t> ZDecompressBuffer(const uint8_t* Input, int32_t InputLength
             break;
         Output.resize(std::min(Output.size() + Step, Limit));
     }
+    Inflater.SkipToEnd(OverrunAllowance(Limit));
     Output.resize(Filled);
     ReleaseSlack(Output);
     return Output;

@@ -18,14 +18,16 @@ std::vector<uint8_t> ZCompressBuffer(const uint8_t* Input, int32_t InputLength);
 size_t ZCompressAppend(const uint8_t* Input, size_t InputLength, std::vector<uint8_t>& Output);
 
 // Inflates one zlib stream. Estimate is the expected output size (0 = unknown); the output never
-// grows past Limit bytes: a stream that inflates to more yields its first Limit bytes. Corrupt,
-// truncated or non-zlib input (a PNG stored under a bitmap kind) raises EFormatError.
+// grows past Limit bytes: a stream that inflates to more yields its first Limit bytes. Every
+// stream is checked to its end, Adler-32 checksum included, also past the bytes kept. Corrupt,
+// truncated or non-zlib input (a PNG stored under a bitmap kind), a wrong checksum, and a stream
+// that inflates to more than twice Limit and 64 KiB raise EFormatError.
 std::vector<uint8_t> ZDecompressBuffer(const uint8_t* Input, int32_t InputLength, int32_t Estimate,
                                        size_t Limit);
 
 // Inflates one zlib stream straight into Output (a bitmap's pixel memory): at most Capacity
-// bytes, the first Capacity bytes of a longer stream. Returns the bytes written; raises
-// EFormatError as ZDecompressBuffer does.
+// bytes, the first Capacity bytes of a longer stream. Returns the bytes written; checks the
+// stream to its end and raises EFormatError as ZDecompressBuffer does.
 size_t ZDecompressInto(const uint8_t* Input, size_t InputLength, uint8_t* Output, size_t Capacity);
 
 // The most payload bytes worth reading for a bitmap of PixelBytes: a longer stored stream

@@ -1,9 +1,8 @@
 // velka-tool through its real binary: exit codes, output formats, errors.
+#include "clitesting.h"
+
 #include "batch/placement.h"
 #include "library/packageimages.h"
-#include "support/libraryfixtures.h"
-#include "support/tempdir.h"
-#include "support/toolrun.h"
 #include "support/wilwriter.h"
 #include "support/wzlfiles.h"
 
@@ -13,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,41 +21,12 @@ using namespace velka::test;
 
 namespace {
 
-class CliTest : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        ASSERT_TRUE(QFileInfo(QStringLiteral(VELKA_TOOL_PATH)).isExecutable()) << "build velka-tool first";
-    }
-
-    // Image 0: 16-bit 6 x 4 at (-20, -30); 1: empty; 2: 24-bit 5 x 3 at (7, 8); (DATA) 3: PNG.
-    QString SmallLibrary(const QString& Name)
-    {
-        return WriteSmallLibrary(Temp.File(Name), Name.endsWith(QStringLiteral(".data")));
-    }
-
-    QString ProtectedLibrary()
-    {
-        const QString Name = SmallLibrary(QStringLiteral("locked.data"));
-        OpenLibraryFile(Name)->SetPassword(QStringLiteral("sesame"));
-        return Name;
-    }
-
-    static void ExpectError(const TRun& Run, int Exit, const char* Fragment)
-    {
-        EXPECT_EQ(Run.Exit, Exit) << Run.Err.toStdString();
-        EXPECT_TRUE(Run.Err.startsWith(QStringLiteral("velka-tool: "))) << Run.Err.toStdString();
-        EXPECT_TRUE(Run.Err.contains(QLatin1String(Fragment))) << Run.Err.toStdString();
-    }
-};
-
 TEST_F(CliTest, HelpAndUsageErrors)
 {
     const TRun Help = RunTool({QStringLiteral("--help")});
     EXPECT_EQ(Help.Exit, 0);
-    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password", "verify",
-                                "sheet", "import-sheet", "diff"}) {
+    for (const char* Command : {"info", "list", "export", "import", "convert", "create", "delete", "offset", "password",
+                                "verify", "repair", "sheet", "import-sheet", "diff"}) {
         SCOPED_TRACE(Command);
         EXPECT_TRUE(Help.Out.contains(QStringLiteral("  ") + QLatin1String(Command) + u' '));
         const TRun CommandHelp = RunTool({QLatin1String(Command), QStringLiteral("--help")});
@@ -93,10 +64,10 @@ TEST_F(CliTest, InfoPrintsKeyValueLines)
     Wil.Add({4, 2, 0, 0, std::vector<uint8_t>(16, 1)});
     ASSERT_TRUE(Wil.Write(Temp.File(QStringLiteral("w.wil"))));
     EXPECT_EQ(RunTool({QStringLiteral("info"), Temp.File(QStringLiteral("w.wil"))}).Out,
-              QStringLiteral("format: WIL\nimages: 1\nindex entries: 1\neditable: no\n"));
+              QStringLiteral("format: WIL\nimages: 1\nindex entries: 1\neditable: no (its format cannot be written)\n"));
     Temp.Write(QStringLiteral("w.wis"), {0});
     EXPECT_EQ(RunTool({QStringLiteral("info"), Temp.File(QStringLiteral("w.wis"))}).Out,
-              QStringLiteral("format: WIS\nimages: 300000\nindex entries: 0\neditable: no\n"));
+              QStringLiteral("format: WIS\nimages: 300000\nindex entries: 0\neditable: no (its format cannot be written)\n"));
 }
 
 TEST_F(CliTest, ListAsTabsAndAsJson)
@@ -363,7 +334,7 @@ TEST_F(CliTest, VerifyReportsAMissingWzlIndex)
     ASSERT_TRUE(QFile::remove(Temp.File(QStringLiteral("n.wzx"))));
     const TRun Verify = RunTool({QStringLiteral("verify"), Library});
     EXPECT_EQ(Verify.Exit, 1);
-    EXPECT_TRUE(Verify.Out.contains(QStringLiteral("index: 0 entries for 3 images"))) << Verify.Out.toStdString();
+    EXPECT_TRUE(Verify.Out.startsWith(QStringLiteral("0-2: damaged: the index file is missing\n"))) << Verify.Out.toStdString();
 }
 
 TEST_F(CliTest, PngPicturesGoIntoWzlAs32BitsAndUndecodableOnesFailTheRun)

@@ -148,7 +148,8 @@ TEST_F(PackageEdit, FailedCompactionLeavesFileAndIndexAsTheyWere)
         EXPECT_EQ(ReadFileBytes(Name), Saved);
         EXPECT_EQ(Library->IndexList, Pending);
         EXPECT_TRUE(Library->Modified);
-        EXPECT_EQ(QDir(Temp.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no leftovers
+        // No leftovers: the library and the lock its open object holds.
+        EXPECT_EQ(QDir(Temp.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"lib.data", "lib.data.lock"}));
 
         Library->Save();
         EXPECT_EQ(Library->ImageCount, int32_t(Pending.size()));

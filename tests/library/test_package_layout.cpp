@@ -237,10 +237,11 @@ TEST_F(PackageReader, ImageKindIsThreeWithoutAnEntry)
 TEST_F(PackageReader, APositionPastTheEndNeverReachesEntriesAppendedLater)
 {
     // Image 1 points two bytes before the end of the file: the next entry is appended right where
-    // its "header" would be. Editing image 1 must not overwrite the new entry, before or after a
-    // save.
+    // its "header" would be. Such an index takes edits only in a repair; even then, editing image
+    // 1 must not overwrite the new entry, before or after a save.
     WriteLibrary(PlainEntry(0, 0, 16, 1, 1, 0, 0), {80, 100});  // file ends at 102
-    auto Library = OpenPackage(Name);
+    EXPECT_FALSE(OpenPackage(Name)->Editable);
+    auto Library = OpenPackageForRepair(Name);
     const std::unique_ptr<TDIB> Bitmap = PatternBitmap(3, 2, 16);
     Library->BeforeSave();
     Library->AddImage(Bitmap.get(), -4, 7, 0);
@@ -278,15 +279,25 @@ TEST_F(PackageReader, UnknownBitCountDecodesAsTwentyFourBits)
 
 TEST_F(PackageReader, DamagedPayloadsGiveBlankBitmapsOfTheHeadersSize)
 {
-    const Bytes Garbage = TBytes().Fill(20, 0xAB).Take();
+    Bytes WrongChecksum = Deflate(Bytes(48, 0x77));
+    WrongChecksum.back() ^= 0x10;
+    Bytes LongerWrongChecksum = Deflate(Bytes(96, 0x77));  // inflates past the bitmap's 48 bytes
+    LongerWrongChecksum.back() ^= 0x10;
     struct Case {
         const char* What;
+        Bytes Payload;
         uint32_t Length;
     };
-    for (const Case& C : {Case{"not zlib", 20}, Case{"past the end of the file", 4000}}) {
+    const Case Cases[] = {
+        {"not zlib", TBytes().Fill(20, 0xAB).Take(), 20},
+        {"past the end of the file", TBytes().Fill(20, 0xAB).Take(), 4000},
+        {"wrong checksum", WrongChecksum, uint32_t(WrongChecksum.size())},
+        {"longer stream with a wrong checksum", LongerWrongChecksum, uint32_t(LongerWrongChecksum.size())},
+    };
+    for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Bytes Entries = PlainEntry(4, 3, 32, 0, 0, C.Length, 0);
-        Entries.insert(Entries.end(), Garbage.begin(), Garbage.end());
+        Entries.insert(Entries.end(), C.Payload.begin(), C.Payload.end());
         WriteLibrary(Entries, {80});
         auto Reader = OpenPackage(Name);
         TDIB* DIB = Reader->GetDIB(0);
@@ -294,7 +305,35 @@ TEST_F(PackageReader, DamagedPayloadsGiveBlankBitmapsOfTheHeadersSize)
         EXPECT_EQ(DIB->Width(), 4);
         EXPECT_EQ(DIB->Height(), 3);
         EXPECT_EQ(PixelsOf(*DIB), Bytes(48, 0));
+        EXPECT_TRUE(Reader->LastDecodeDamaged);
     }
+}
+
+TEST_F(PackageReader, IndexDamageIsFoundAndRefusesEdits)
+{
+    // Positions inside the file header and past the end of the file, and a count the index
+    // cannot hold: the images they concern are named, and edits are refused.
+    Bytes Entries = PlainEntry(0, 0, 16, 1, 1, 0, 0);
+    WriteLibrary(Entries, {80, 40, 5000, 80}, 6);
+    auto Library = OpenPackage(Name);
+    EXPECT_EQ(Library->ImageCount, 6);
+    EXPECT_EQ(Library->IndexList, std::vector<int32_t>({80, 40, 0, 80, 0, 0}));
+    ASSERT_EQ(Library->IndexDamage.size(), 3u);
+    const std::vector<std::pair<int32_t, int32_t>> Expected = {{1, 1}, {2, 2}, {4, 5}};
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        EXPECT_EQ(Library->IndexDamage[I].First, Expected[I].first);
+        EXPECT_EQ(Library->IndexDamage[I].Last, Expected[I].second);
+    }
+    EXPECT_TRUE(Library->IndexDamage[2].What.contains(QStringLiteral("announces 6 images")));
+    EXPECT_FALSE(Library->Editable);
+    const Bytes Before = ReadFileBytes(Name);
+    EXPECT_THROW(Library->AddImage(nullptr, 1, 1, 0), EReadOnlyError);
+    EXPECT_THROW(Library->DeleteImages(0, 0), EReadOnlyError);
+    EXPECT_EQ(ReadFileBytes(Name), Before);
+    EXPECT_TRUE(OpenPackageForRepair(Name)->Editable);
+
+    WriteLibrary(Entries, {80, 0, 80});
+    EXPECT_TRUE(OpenPackage(Name)->IndexDamage.empty());
 }
 
 TEST_F(PackageReader, SizesTheStoredBytesCannotFillGiveNoBitmap)
@@ -358,8 +397,6 @@ TEST_F(PackageReader, HeadersNoDataFileCanHaveAreRefused)
         {"entry version 2", StoredHeader(1, 84, 2)},
         {"index inside the header", StoredHeader(1, 40)},
         {"index past the end", StoredHeader(1, 85)},
-        {"negative count", StoredHeader(-1, 84)},
-        {"more images than bytes", StoredHeader(100000, 84)},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -379,16 +416,32 @@ TEST_F(PackageReader, HeadersNoDataFileCanHaveAreRefused)
     }
 }
 
-TEST_F(PackageReader, ACountBeyondAnyLibraryIsRefusedEvenInALargeFile)
+TEST_F(PackageReader, ACountNoFileCanHoldReadsThePositionsTheIndexHolds)
 {
-    // A file big enough to "hold" the count must still not make the reader allocate a cache
-    // for millions of images.
-    TBytes File(StoredHeader(MaxPlausibleImageCount + 1, 84));
-    File.Raw(Bytes(size_t(MaxPlausibleImageCount) + 8, 0));
-    WriteFileBytes(Name, File.Take());
-    auto Library = std::make_unique<TWMPackageImages>();
-    Library->SetFileName(Name);
-    EXPECT_THROW(Library->Initialize(), EFormatError);
+    // A count the file's bytes cannot hold is damage, not a library: the index's positions are
+    // read instead, and a file big enough to "hold" millions still gives only what it holds.
+    struct Case {
+        const char* What;
+        int32_t Count;
+        size_t Positions;
+    };
+    const Case Cases[] = {
+        {"negative count", -1, 3},
+        {"more images than bytes", 100000, 3},
+        {"beyond any library, in a large file", MaxPlausibleImageCount + 1, size_t(MaxPlausibleImageCount) / 4 + 2},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TBytes File(StoredHeader(C.Count, 84));
+        File.I32(0).Raw(Bytes(4 * C.Positions, 0));  // four bytes of entries, then the index
+        WriteFileBytes(Name, File.Take());
+        auto Library = OpenPackage(Name);
+        EXPECT_EQ(Library->ImageCount, int32_t(C.Positions));
+        EXPECT_EQ(Library->IndexList.size(), C.Positions);
+        ASSERT_EQ(Library->IndexDamage.size(), 1u);
+        EXPECT_FALSE(Library->IndexDamage[0].HasImages());
+        EXPECT_FALSE(Library->Editable);
+    }
 }
 
 TEST_F(PackageReader, FileShorterThanItsHeaderRaisesAReadError)

@@ -113,6 +113,16 @@ inline std::unique_ptr<TWMPackageImages> OpenPackage(const QString& FileName, st
     return Library;
 }
 
+// Opens FileName as a repair does: a damaged index does not make it refuse edits.
+inline std::unique_ptr<TWMPackageImages> OpenPackageForRepair(const QString& FileName)
+{
+    auto Library = std::make_unique<TWMPackageImages>();
+    Library->SetFileName(FileName);
+    Library->RepairingIndex = true;
+    Library->Initialize();
+    return Library;
+}
+
 inline std::unique_ptr<TWMPackageImages> NewPackage(const QString& FileName)
 {
     TWMPackageImages::CreateEmptyFile(FileName);

@@ -1,52 +1,31 @@
-// Temporary files, and replacement files: a target changes only by a complete rename, and every
-// failure on the way leaves it as it was without stray files beside it.
+// Temporary files, and replacement files: new versions written beside a library under names of
+// its own, with the target's permissions, gone again unless handed over.
 #include "library/errors.h"
-#include "library/systemerror.h"
+#include "library/platformfiles.h"
 #include "library/tempfiles.h"
 
+#include "support/foldersnapshot.h"
 #include "support/tempdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <sys/stat.h>
+#include <cerrno>
 
 namespace velka {
 namespace {
 
+using test::FolderEntries;
 using test::ReadFileBytes;
 
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd'};
-const std::vector<uint8_t> NewBytes = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'};
+const std::vector<uint8_t> NewBytes = {'n', 'e', 'w'};
 
-class ReplacementFileTest : public test::TempDirTest {
-protected:
-    void TearDown() override { TReplacementFile::SetFailureHookForTesting({}); }
-
-    // Every entry of the folder, hidden ones included.
-    QStringList Entries() const
-    {
-        return QDir(Temp.Path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    static void WriteNew(TReplacementFile& File) { File.Stream().WriteBuffer(NewBytes.data(), NewBytes.size()); }
-
-    // Fails the Nth time (counting from 1) the hook reaches Stage.
-    static void FailAt(const std::string& Stage, int Nth = 1)
-    {
-        auto Seen = std::make_shared<int>(0);
-        TReplacementFile::SetFailureHookForTesting([Stage, Nth, Seen](const char* Reached) {
-            if (Stage == Reached && ++*Seen == Nth)
-                throw EStreamError(std::string("simulated failure at ") + Reached);
-        });
-    }
-};
+class ReplacementFileTest : public test::TempDirTest {};
 
 TEST(TempFiles, NewTempFileNameCreatesDistinctEmptyFilesInTheTempDirectory)
 {
@@ -73,8 +52,8 @@ TEST_F(ReplacementFileTest, NewTempFileNameReportsTheSystemMessage)
         NewTempFileName();
         ADD_FAILURE() << "no error raised";
     } catch (const EStreamError& Error) {
-        EXPECT_EQ(QString::fromUtf8(Error.what()), SystemErrorText(ENOTDIR));
-        EXPECT_EQ(SystemErrorText(ENOTDIR), QStringLiteral("A part of the path is not a folder"));
+        EXPECT_EQ(QString::fromUtf8(Error.what()), platform::SystemErrorText(ENOTDIR));
+        EXPECT_EQ(platform::SystemErrorText(ENOTDIR), QStringLiteral("A part of the path is not a folder"));
     }
     if (Saved.isNull())
         qunsetenv("TMPDIR");
@@ -82,102 +61,42 @@ TEST_F(ReplacementFileTest, NewTempFileNameReportsTheSystemMessage)
         qputenv("TMPDIR", Saved);
 }
 
-TEST_F(ReplacementFileTest, CommitReplacesTheTargetAndKeepsItsPermissions)
+TEST_F(ReplacementFileTest, TheNewVersionLivesBesideTheLibraryWithTheTargetsPermissions)
 {
-    const QString Target = Temp.Write("lib.wzl", OldBytes);
-    ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0640), 0);
-    {
-        TReplacementFile File(Target);
-        WriteNew(File);
-        // The new version lives beside the target under a hidden name until the commit.
-        EXPECT_EQ(ReadFileBytes(Target), OldBytes);
-        const QStringList During = Entries();
-        ASSERT_EQ(During.size(), 2);
-        EXPECT_TRUE(During[0].startsWith(".lib.wzl."));
-        File.Commit();
-    }
-    EXPECT_EQ(ReadFileBytes(Target), NewBytes);
-    EXPECT_EQ(Entries(), QStringList{"lib.wzl"});
-    struct stat Info {};
-    ASSERT_EQ(::stat(QFile::encodeName(Target).constData(), &Info), 0);
-    EXPECT_EQ(Info.st_mode & 07777, 0640u);
-}
-
-TEST_F(ReplacementFileTest, CommitCreatesAMissingTarget)
-{
-    const QString Target = Temp.File("new.wzx");
-    {
-        TReplacementFile File(Target);
-        WriteNew(File);
-        File.Commit();
-    }
-    EXPECT_EQ(ReadFileBytes(Target), NewBytes);
-    EXPECT_EQ(Entries(), QStringList{"new.wzx"});
-}
-
-TEST_F(ReplacementFileTest, AnUncommittedReplacementLeavesNoTrace)
-{
-    const QString Target = Temp.Write("lib.wzl", OldBytes);
-    {
-        TReplacementFile File(Target);
-        WriteNew(File);
-    }
+    const QString Library = Temp.Write("lib.wzl", OldBytes);
+    const QString Target = Temp.Write("lib.wzx", OldBytes);
+    const auto Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(Target, Permissions));
+    TReplacementFile File(Target, Library);
+    File.Stream().WriteBuffer(NewBytes.data(), NewBytes.size());
+    File.Finish();
+    // Named after the library's data file, whichever file it replaces, with this process's number.
+    const QString Name = QFileInfo(File.Temporary()).fileName();
+    EXPECT_TRUE(Name.startsWith(QStringLiteral("lib.wzl.%1-").arg(QCoreApplication::applicationPid()))) << Name.toStdString();
+    EXPECT_TRUE(Name.endsWith(".tmp"));
+    EXPECT_EQ(ReadFileBytes(File.Temporary()), NewBytes);
     EXPECT_EQ(ReadFileBytes(Target), OldBytes);
-    EXPECT_EQ(Entries(), QStringList{"lib.wzl"});
+    const int OwnerGroupOther = 0x7077;  // the user bits only repeat the owner's for the owner
+    EXPECT_EQ(int(QFile::permissions(File.Temporary())) & OwnerGroupOther, int(Permissions) & OwnerGroupOther);
 }
 
-TEST_F(ReplacementFileTest, AFailingStageLeavesTheTargetAsItWas)
+TEST_F(ReplacementFileTest, OnlyAHandedOverFileOutlivesItsReplacement)
 {
-    for (const char* Stage : {"write", "flush", "rename"}) {
-        SCOPED_TRACE(Stage);
-        const QString Target = Temp.Write("lib.wzl", OldBytes);
-        FailAt(Stage);
-        try {
-            TReplacementFile File(Target);
-            WriteNew(File);
-            File.Commit();
-            ADD_FAILURE() << "no error raised";
-        } catch (const EStreamError&) {
-        }
-        TReplacementFile::SetFailureHookForTesting({});
-        EXPECT_EQ(ReadFileBytes(Target), OldBytes);
-        EXPECT_EQ(Entries(), QStringList{"lib.wzl"});
-    }
-}
-
-TEST_F(ReplacementFileTest, CommitAllChangesEveryTargetOrNone)
-{
-    const QString Data = Temp.Write("lib.wzl", OldBytes);
-    const QString Index = Temp.Write("lib.wzx", OldBytes);
-    for (int FailingRename : {1, 2}) {
-        SCOPED_TRACE("failing rename " + std::to_string(FailingRename));
-        FailAt("rename", FailingRename);
-        {
-            TReplacementFile NewData(Data), NewIndex(Index);
-            WriteNew(NewData);
-            WriteNew(NewIndex);
-            EXPECT_THROW(TReplacementFile::CommitAll({&NewData, &NewIndex}), EStreamError);
-        }
-        EXPECT_EQ(ReadFileBytes(Data), OldBytes);
-        EXPECT_EQ(ReadFileBytes(Index), OldBytes);
-        EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
-    }
-
-    TReplacementFile::SetFailureHookForTesting({});
+    const QString Library = Temp.Write("lib.wzl", OldBytes);
+    QString Kept;
     {
-        TReplacementFile NewData(Data), NewIndex(Index);
-        WriteNew(NewData);
-        WriteNew(NewIndex);
-        TReplacementFile::CommitAll({&NewData, &NewIndex});
+        TReplacementFile Dropped(Library, Library);
+        TReplacementFile Handed(Library, Library);
+        Handed.HandOver();
+        Kept = Handed.Temporary();
     }
-    EXPECT_EQ(ReadFileBytes(Data), NewBytes);
-    EXPECT_EQ(ReadFileBytes(Index), NewBytes);
-    EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
+    EXPECT_EQ(FolderEntries(Temp.Path()), (QStringList{"lib.wzl", QFileInfo(Kept).fileName()}));
 }
 
 TEST_F(ReplacementFileTest, AMissingFolderIsAnOpenError)
 {
-    EXPECT_THROW(TReplacementFile(Temp.File("no/such/folder/lib.wzl")), EFOpenError);
+    const QString Missing = Temp.File("no/such/folder/lib.wzl");
+    EXPECT_THROW(TReplacementFile(Missing, Missing), EFOpenError);
 }
 
 }  // namespace

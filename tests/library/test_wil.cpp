@@ -307,6 +307,28 @@ TEST_F(WilTest, IndexShorterThanItsCountKeepsThePositionsItHolds)
     EXPECT_TRUE(Open(Negative.Write(Temp, "neg.wil"))->IndexList.empty());
 }
 
+TEST_F(WilTest, IndexDamageNamesTheImagesItHidesAndAWisFileHasNone)
+{
+    TWilFixture Fixture;
+    Fixture.Entries = {{2, 2, 0, 0, Sequence(8)}, {2, 2, 0, 0, Sequence(8)}};
+    Fixture.ImageCount = 5;
+    auto Short = Open(Fixture.Write(Temp));
+    ASSERT_EQ(Short->IndexDamage.size(), 1u);
+    EXPECT_EQ(Short->IndexDamage[0].First, 2);
+    EXPECT_EQ(Short->IndexDamage[0].Last, 4);
+
+    Fixture.ImageCount = 2;
+    EXPECT_TRUE(Open(Fixture.Write(Temp, "sound.wil"))->IndexDamage.empty());
+    ASSERT_TRUE(QFile::remove(Temp.File("sound.wix")));
+    auto Missing = Open(Temp.File("sound.wil"));
+    ASSERT_EQ(Missing->IndexDamage.size(), 1u);
+    EXPECT_TRUE(Missing->IndexDamage[0].What.contains(QStringLiteral("missing")));
+
+    auto Wis = Open(Temp.Write("x.wis", Sequence(100)));
+    EXPECT_EQ(Wis->ImageCount, 300000);
+    EXPECT_TRUE(Wis->IndexDamage.empty());
+}
+
 TEST_F(WilTest, IndexWithACountButNoPositionsOpensWithEveryImageEmpty)
 {
     TWilFixture Fixture;

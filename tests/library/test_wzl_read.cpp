@@ -158,6 +158,10 @@ TEST_F(WzlReadTest, DamagedPayloadsReadAsBlankBitmapsAndTheLibraryStaysUsable)
         Corrupt[I] ^= 0x3C;
     std::vector<uint8_t> Truncated = ZlibDeflate(Pixels);
     Truncated.resize(Truncated.size() / 2);
+    std::vector<uint8_t> WrongChecksum = ZlibDeflate(Pixels);
+    WrongChecksum.back() ^= 1;
+    std::vector<uint8_t> LongerWrongChecksum = ZlibDeflate(std::vector<uint8_t>(3 * 12, 0x5A));
+    LongerWrongChecksum.back() ^= 1;  // found although the bitmap is full before the stream ends
     const std::vector<uint8_t> Png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     struct Case {
         const char* Name;
@@ -167,6 +171,8 @@ TEST_F(WzlReadTest, DamagedPayloadsReadAsBlankBitmapsAndTheLibraryStaysUsable)
     const Case Cases[] = {
         {"corrupt stream", Corrupt, 0},
         {"truncated stream", Truncated, 0},
+        {"wrong checksum", WrongChecksum, 0},
+        {"longer stream with a wrong checksum", LongerWrongChecksum, 0},
         {"PNG bytes", Png, 0},
         {"length past the end of the file", ZlibDeflate(Pixels), 100000},
         {"the largest length", ZlibDeflate(Pixels), 0xFFFFFFFFu},
@@ -185,10 +191,44 @@ TEST_F(WzlReadTest, DamagedPayloadsReadAsBlankBitmapsAndTheLibraryStaysUsable)
         EXPECT_EQ(Blank->Width(), 3);
         EXPECT_EQ(Blank->Height(), 2);
         EXPECT_EQ(PixelsOf(*Blank), std::vector<uint8_t>(24, 0));
+        EXPECT_TRUE(Library->LastDecodeDamaged);
         const TDIB* Fine = Library->GetDIB(1);
         ASSERT_NE(Fine, nullptr);
         EXPECT_EQ(PixelsOf(*Fine), Pixels);
+        EXPECT_FALSE(Library->LastDecodeDamaged);
     }
+}
+
+TEST_F(WzlReadTest, PositionsOutsideTheDataFileAreIndexDamageThatRefusesEdits)
+{
+    TWzlBuilder Builder(7);
+    const int32_t First = Builder.Add(CompressedEntry(6, 1, 1, {1, 2, 3, 0}));
+    const int32_t Second = Builder.Add(CompressedEntry(6, 1, 1, {4, 5, 6, 0}));
+    const auto End = int32_t(Builder.Data().size());
+    WriteLibrary(Builder.Data(), {First, End, End + 900, 10, Second, 0, End - 15});
+    const auto Library = Open();
+    ASSERT_EQ(Library->IndexDamage.size(), 3u);
+    const std::vector<std::pair<int32_t, int32_t>> Expected = {{1, 2}, {3, 3}, {6, 6}};
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        EXPECT_EQ(Library->IndexDamage[I].First, Expected[I].first);
+        EXPECT_EQ(Library->IndexDamage[I].Last, Expected[I].second);
+    }
+    EXPECT_TRUE(Library->IndexDamage[0].What.contains(QStringLiteral("past the end")));
+    EXPECT_TRUE(Library->IndexDamage[1].What.contains(QStringLiteral("header")));
+    EXPECT_FALSE(Library->Editable);
+    EXPECT_TRUE(Library->ReadOnlyReason.contains(QStringLiteral("index is damaged")));
+    for (int32_t I = 0; I < Library->ImageCount; ++I)
+        Library->GetGraphic(I);  // the damaged numbers read as empty, nothing raises
+    EXPECT_EQ(Library->GetGraphic(1), nullptr);
+
+    const auto ForRepair = OpenForRepair();
+    EXPECT_EQ(ForRepair->IndexDamage.size(), 3u);
+    EXPECT_TRUE(ForRepair->Editable);
+
+    WriteLibrary(Builder.Data(), {First, Second});
+    const auto Sound = Open();
+    EXPECT_TRUE(Sound->IndexDamage.empty());
+    EXPECT_TRUE(Sound->Editable);
 }
 
 TEST_F(WzlReadTest, InflatedDataShorterOrLongerThanTheBitmap)
@@ -283,16 +323,17 @@ TEST_F(WzlReadTest, IndexFilesAreTrustedOnlyAsFarAsTheyGo)
         std::vector<uint8_t> Index;
         int32_t ImageCount;
         std::vector<int32_t> Positions;
+        bool Damaged;
     };
     std::vector<uint8_t> Short = WzxBytes({});
     Short.resize(47);
     const Case Cases[] = {
-        {"exact", WzxBytes({First, 0, Second}), 3, {First, 0, Second}},
-        {"count below the positions held", WzxBytes({First, Second}, 1), 1, {First}},
-        {"count beyond the positions held", WzxBytes({First, Second}, 4), 4, {First, Second, 0, 0}},
-        {"count beyond any library", WzxBytes({First, Second}, 0x7FFFFFFF), 2, {First, Second}},
-        {"negative count", WzxBytes({First}, -5), 0, {}},
-        {"shorter than its header: the data file's count", Short, 2, {}},
+        {"exact", WzxBytes({First, 0, Second}), 3, {First, 0, Second}, false},
+        {"count below the positions held", WzxBytes({First, Second}, 1), 1, {First}, false},
+        {"count beyond the positions held", WzxBytes({First, Second}, 4), 4, {First, Second, 0, 0}, true},
+        {"count beyond any library", WzxBytes({First, Second}, 0x7FFFFFFF), 2, {First, Second}, true},
+        {"negative count: the positions held", WzxBytes({First}, -5), 1, {First}, true},
+        {"shorter than its header: the data file's count", Short, 2, {}, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -300,6 +341,8 @@ TEST_F(WzlReadTest, IndexFilesAreTrustedOnlyAsFarAsTheyGo)
         const auto Library = Open();
         EXPECT_EQ(Library->ImageCount, C.ImageCount);
         EXPECT_EQ(Library->IndexList, C.Positions);
+        EXPECT_EQ(!Library->IndexDamage.empty(), C.Damaged);
+        EXPECT_EQ(Library->Editable, !C.Damaged);
         EXPECT_EQ(Library->ImageCache.size(), size_t(C.ImageCount));
         for (int32_t I = 0; I < Library->ImageCount; ++I)
             Library->GetGraphic(I);  // never raises, whatever the index says

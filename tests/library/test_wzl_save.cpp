@@ -24,6 +24,8 @@ protected:
     {
         return QDir(Temp.Path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
+    // The pair and the lock of the library object that has it open: nothing else.
+    static QStringList OpenLibraryFiles() { return {"lib.wzl", "lib.wzl.lock", "lib.wzx"}; }
 
     // Four images: 24-bit, empty, an offsets-only entry, 8-bit; returns their pixels (empty
     // for the images without any).
@@ -167,6 +169,8 @@ TEST_F(WzlSaveTest, SaveAfterDeleteCompactsTheDataFile)
     ASSERT_TRUE(Library->GetImageInfo(2, W, H, X, Y));
     EXPECT_EQ(X, -4);
     EXPECT_EQ(Y, 9);
+    EXPECT_EQ(Entries(), OpenLibraryFiles());
+    Library.reset();
     EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
 }
 
@@ -210,18 +214,20 @@ TEST_F(WzlSaveTest, ASaveThatFailsPartWayLeavesEverythingAsItWas)
     EXPECT_EQ(IndexBytes(), Index);
     EXPECT_EQ(Library->IndexList, Positions);
     EXPECT_TRUE(Library->Modified);
-    EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
+    EXPECT_EQ(Entries(), OpenLibraryFiles());
     // Still open and readable.
     ExpectPixels(*Library, 0, {4, 5, 6, 0});
 }
 
-TEST_F(WzlSaveTest, AnInterruptedCompactionLeavesTheOldLibraryReadable)
+TEST_F(WzlSaveTest, AnInterruptedCompactionEndsAsTheOldOrTheNewLibrary)
 {
     struct Case {
         const char* Stage;
         int Nth;
+        bool New;  // failed after the commit record: the next open completes the save
     };
-    const Case Cases[] = {{"write", 1}, {"write", 3}, {"write", 7}, {"flush", 1}, {"flush", 2}, {"rename", 1}, {"rename", 2}};
+    const Case Cases[] = {{"write", 1, false}, {"write", 3, false}, {"write", 7, false}, {"flush", 1, false},
+                          {"flush", 2, false}, {"rename", 1, true},  {"rename", 2, true}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Stage) + " " + std::to_string(C.Nth));
         std::vector<std::vector<uint8_t>> Pixels;
@@ -242,15 +248,20 @@ TEST_F(WzlSaveTest, AnInterruptedCompactionLeavesTheOldLibraryReadable)
         });
         EXPECT_THROW(Library->Save(), EStreamError);
         TReplacementFile::SetFailureHookForTesting({});
-
-        EXPECT_EQ(DataBytes(), Data);
-        EXPECT_EQ(IndexBytes(), Index);
         EXPECT_EQ(Library->IndexList, Positions);
-        EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
+        if (!C.New) {
+            EXPECT_EQ(DataBytes(), Data);
+            EXPECT_EQ(IndexBytes(), Index);
+            EXPECT_EQ(Entries(), OpenLibraryFiles());
+        }
+
+        const std::vector<std::vector<uint8_t>> Expected =
+            C.New ? std::vector<std::vector<uint8_t>>{Pixels[0], Pixels[2], Pixels[3]} : Pixels;
         auto Reopened = Open();
-        ASSERT_EQ(Reopened->ImageCount, 4);
-        for (int32_t I = 0; I < 4; ++I)
-            ExpectPixels(*Reopened, I, Pixels[size_t(I)]);
+        ASSERT_EQ(Reopened->ImageCount, int32_t(Expected.size()));
+        for (int32_t I = 0; I < Reopened->ImageCount; ++I)
+            ExpectPixels(*Reopened, I, Expected[size_t(I)]);
+        EXPECT_EQ(Entries(), OpenLibraryFiles());
         // The failed save can simply be tried again.
         Library->Save();
         EXPECT_EQ(Library->ImageCount, 3);
@@ -258,24 +269,34 @@ TEST_F(WzlSaveTest, AnInterruptedCompactionLeavesTheOldLibraryReadable)
     }
 }
 
-TEST_F(WzlSaveTest, AnInterruptedSaveAfterAppendsLeavesBothFilesAsTheyWere)
+TEST_F(WzlSaveTest, AnInterruptedSaveAfterAppendsEndsAsTheOldOrTheNewLibrary)
 {
-    auto Library = CreateAndOpen();
-    AddFourImages(*Library);
-    Library->Save();
-    auto Extra = PatternDIB(24, 2, 2, 5);
-    Library->AddImage(Extra.get(), 0, 0, 0);
-    const std::vector<uint8_t> Data = DataBytes(), Index = IndexBytes();
+    for (const char* Failing : {"flush", "rename"}) {
+        SCOPED_TRACE(Failing);
+        const bool New = std::string(Failing) == "rename";  // after the commit record
+        auto Library = CreateAndOpen();
+        AddFourImages(*Library);
+        Library->Save();
+        auto Extra = PatternDIB(24, 2, 2, 5);
+        Library->AddImage(Extra.get(), 0, 0, 0);
+        const std::vector<uint8_t> Data = DataBytes(), Index = IndexBytes();
 
-    TReplacementFile::SetFailureHookForTesting([](const char* Stage) {
-        if (std::string(Stage) == "rename")
-            throw EStreamError("simulated failure");
-    });
-    EXPECT_THROW(Library->Save(), EStreamError);
-    TReplacementFile::SetFailureHookForTesting({});
-    EXPECT_EQ(DataBytes(), Data);
-    EXPECT_EQ(IndexBytes(), Index);
-    EXPECT_EQ(Open()->ImageCount, 4);
+        TReplacementFile::SetFailureHookForTesting([Failing](const char* Stage) {
+            if (std::string(Stage) == Failing)
+                throw EStreamError("simulated failure");
+        });
+        EXPECT_THROW(Library->Save(), EStreamError);
+        TReplacementFile::SetFailureHookForTesting({});
+        EXPECT_EQ(DataBytes(), Data);  // the header is rewritten after the renames
+        EXPECT_EQ(IndexBytes(), Index);
+        EXPECT_EQ(Open()->ImageCount, New ? 5 : 4);
+        if (!New) {
+            // The appended entry stays pending for another try, and goes when it is given up.
+            Library.reset();
+            EXPECT_EQ(Open()->ImageCount, 4);
+            EXPECT_LT(DataBytes().size(), Data.size());
+        }
+    }
 }
 
 TEST_F(WzlSaveTest, SaveWritesTheIndexFileThatWasRead)
@@ -287,7 +308,7 @@ TEST_F(WzlSaveTest, SaveWritesTheIndexFileThatWasRead)
     auto Library = Open();
     Library->AddImage(nullptr, 0, 0, 0);
     Library->Save();
-    EXPECT_EQ(Entries(), (QStringList{"lib.WZX", "lib.wzl"}));
+    EXPECT_EQ(Entries(), (QStringList{"lib.WZX", "lib.wzl", "lib.wzl.lock"}));
     EXPECT_EQ(Library->IndexList, (std::vector<int32_t>{Position, 0}));
 }
 

@@ -318,13 +318,14 @@ TEST_F(WzlWriteTest, EmptyImagesHaveNoHeaderToEdit)
 
 TEST_F(WzlWriteTest, PositionsInsideTheFileHeaderAreNeverEdited)
 {
-    // Position 36 would put the entry's offsets over the header's image count.
+    // Position 36 would put the entry's offsets over the header's image count. Such an index is
+    // damage: only a repair takes edits, and even it must not write there.
     TWzlBuilder Builder(3);
     Builder.Add(CompressedEntry(6, 1, 1, {1, 2, 3, 0}));
     for (const int32_t Position : {1, 36, 48}) {
         SCOPED_TRACE(Position);
         WriteLibrary(Builder.Data(), {Position});
-        auto Library = Open();
+        auto Library = OpenForRepair();
         Library->SetImageOffset(0, 0x1234, 0x5678);
         Library->SetImageFlag(0, 1);
         EXPECT_EQ(DataBytes(), Builder.Data());
@@ -335,7 +336,7 @@ TEST_F(WzlWriteTest, EditingAHeaderPastTheEndOfTheFileRaises)
 {
     TWzlBuilder Builder(1);
     WriteLibrary(Builder.Data(), {5000});
-    auto Library = Open();
+    auto Library = OpenForRepair();
     EXPECT_THROW(Library->SetImageOffset(0, 1, 1), EStreamError);
     EXPECT_THROW(Library->SetImageFlag(0, 1), EStreamError);
     EXPECT_EQ(DataBytes(), Builder.Data());
@@ -344,12 +345,13 @@ TEST_F(WzlWriteTest, EditingAHeaderPastTheEndOfTheFileRaises)
 TEST_F(WzlWriteTest, APositionPastTheEndNeverReachesEntriesAppendedLater)
 {
     // Image 1 points two bytes before the end of the data file, so the next entry is appended
-    // right where its "header" would be: neither reading nor editing image 1 may touch it.
+    // right where its "header" would be: neither reading nor editing image 1 (in a repair, the
+    // only edit such an index takes) may touch it.
     TWzlBuilder Builder(2);
     const int32_t First = Builder.Add(CompressedEntry(6, 1, 1, {1, 2, 3, 0}));
     const auto Dangling = int32_t(Builder.Data().size()) - 2;
     WriteLibrary(Builder.Data(), {First, Dangling});
-    auto Library = Open();
+    auto Library = OpenForRepair();
     const std::unique_ptr<TDIB> Bitmap = PatternDIB(16, 3, 2, 9);
     ASSERT_TRUE(Library->AddImage(Bitmap.get(), -4, 7, 0));
     ASSERT_EQ(Library->PositionOf(2), Dangling + 2);

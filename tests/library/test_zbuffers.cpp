@@ -110,16 +110,15 @@ TEST(ZBuffers, AppendKeepsWhatTheBufferHeld)
     EXPECT_EQ(ZlibUncompress(Stream, Data.size()), Data);
 }
 
-TEST(ZBuffers, OutputStopsAtTheLimit)
+TEST(ZBuffers, OutputStopsAtTheLimitAndTheRestIsStillChecked)
 {
-    // 16 MiB of zeros shrink to some 16 KiB; a 1 MiB limit must give exactly its first 1 MiB.
-    const std::vector<uint8_t> Zeros(16 << 20, 0);
+    // 1.5 MiB of zeros with a 1 MiB limit: exactly the first 1 MiB, the rest inflated unkept.
+    const std::vector<uint8_t> Zeros(3 << 19, 0);
     const std::vector<uint8_t> Stream = ZCompressBuffer(Zeros.data(), int32_t(Zeros.size()));
     const size_t Limit = 1 << 20;
     for (const int32_t Estimate : {0, int32_t(Limit), int32_t(Limit / 2), int32_t(Zeros.size())}) {
         SCOPED_TRACE("estimate " + std::to_string(Estimate));
         const std::vector<uint8_t> Output = ZDecompressBuffer(Stream.data(), int32_t(Stream.size()), Estimate, Limit);
-        EXPECT_EQ(Output.size(), Limit);
         EXPECT_EQ(Output, std::vector<uint8_t>(Limit, 0));
     }
     std::vector<uint8_t> Into(Limit, 0xEE);
@@ -131,6 +130,45 @@ TEST(ZBuffers, OutputStopsAtTheLimit)
     EXPECT_EQ(ZDecompressBuffer(Short.data(), int32_t(Short.size()), 0, 100),
               std::vector<uint8_t>(Data.begin(), Data.begin() + 100));
     EXPECT_TRUE(ZDecompressBuffer(Short.data(), int32_t(Short.size()), 0, 0).empty());
+
+    // Past the bytes kept, a wrong checksum is found all the same.
+    std::vector<uint8_t> BadChecksum = Short;
+    BadChecksum.back() ^= 1;
+    std::vector<uint8_t> Room(100);
+    EXPECT_THROW(ZDecompressInto(BadChecksum.data(), BadChecksum.size(), Room.data(), Room.size()), EFormatError);
+    EXPECT_THROW(ZDecompressBuffer(BadChecksum.data(), int32_t(BadChecksum.size()), 100, 100), EFormatError);
+
+    // A stream far longer than its room is not what the room holds: 16 MiB for 1 MiB.
+    const std::vector<uint8_t> Huge(16 << 20, 0);
+    const std::vector<uint8_t> HugeStream = ZCompressBuffer(Huge.data(), int32_t(Huge.size()));
+    EXPECT_THROW(ZDecompressInto(HugeStream.data(), HugeStream.size(), Into.data(), Into.size()), EFormatError);
+    EXPECT_THROW(ZDecompressBuffer(HugeStream.data(), int32_t(HugeStream.size()), 0, Limit), EFormatError);
+}
+
+// A flipped bit anywhere in a stream either fails or changes nothing that is read (padding bits,
+// say): damage never comes back as other pixels, whether the damaged
+// stream inflates to less, exactly as much or more than its room.
+TEST(ZBuffers, EveryFlippedBitIsFoundOrHarmless)
+{
+    const std::vector<uint8_t> Data = PictureLikeBytes(3000);
+    const std::vector<uint8_t> Good = ZCompressBuffer(Data.data(), int32_t(Data.size()));
+    int Harmless = 0;
+    for (size_t Byte = 0; Byte < Good.size(); ++Byte) {
+        for (int Bit = 0; Bit < 8; ++Bit) {
+            std::vector<uint8_t> Flipped = Good;
+            Flipped[Byte] ^= uint8_t(1 << Bit);
+            std::vector<uint8_t> Into(Data.size());
+            try {
+                const size_t Written = ZDecompressInto(Flipped.data(), Flipped.size(), Into.data(), Into.size());
+                EXPECT_EQ(Written, Data.size()) << "byte " << Byte << " bit " << Bit;
+                EXPECT_EQ(Into, Data) << "byte " << Byte << " bit " << Bit;
+                ++Harmless;
+            } catch (const EFormatError&) {
+            }
+        }
+    }
+    // Padding bits and code lengths of unused symbols: a handful, never a pass by luck.
+    EXPECT_LT(Harmless * 100, int(Good.size()) * 8) << Harmless << " harmless flips";
 }
 
 TEST(ZBuffers, DamagedInputFailsCleanly)

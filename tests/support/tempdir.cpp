@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace velka::test {
 
 void WriteFileBytes(const QString& FileName, const std::vector<uint8_t>& Bytes)
@@ -22,6 +25,12 @@ std::vector<uint8_t> ReadFileBytes(const QString& FileName)
 }
 
 TTempDir::TTempDir() : Dir_(QDir::tempPath() + QStringLiteral("/velka-test-XXXXXX")) {}
+
+TTempDir::~TTempDir()
+{
+    std::error_code Ignored;
+    if (Dir_.isValid()) std::filesystem::remove_all(QFile::encodeName(Dir_.path()).toStdString(), Ignored);
+}
 
 QString TTempDir::Write(const QString& Name, const std::vector<uint8_t>& Bytes) const
 {

@@ -19,6 +19,8 @@ std::vector<uint8_t> ReadFileBytes(const QString& FileName);
 class TTempDir {
 public:
     TTempDir();
+    // Removes the folder by the bytes of its entries' names, so names Qt cannot decode go too.
+    ~TTempDir();
     bool IsValid() const { return Dir_.isValid(); }
     QString Path() const { return Dir_.path(); }
     // Path of Name inside the folder (not created).

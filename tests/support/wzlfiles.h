@@ -146,17 +146,23 @@ protected:
         Temp.Write("lib.wzl", Data);
         Temp.Write("lib.wzx", WzxBytes(Positions));
     }
-    std::unique_ptr<TWZLImages> Open() const
-    {
-        auto Library = std::make_unique<TWZLImages>();
-        Library->SetFileName(DataName());
-        Library->Initialize();
-        return Library;
-    }
+    std::unique_ptr<TWZLImages> Open() const { return OpenAs(false); }
+    // As a repair opens it: a damaged index does not make the library refuse edits.
+    std::unique_ptr<TWZLImages> OpenForRepair() const { return OpenAs(true); }
     std::unique_ptr<TWZLImages> CreateAndOpen() const
     {
         TWZLImages::CreateEmptyFile(DataName());
         return Open();
+    }
+
+private:
+    std::unique_ptr<TWZLImages> OpenAs(bool Repairing) const
+    {
+        auto Library = std::make_unique<TWZLImages>();
+        Library->SetFileName(DataName());
+        Library->RepairingIndex = Repairing;
+        Library->Initialize();
+        return Library;
     }
 };
 

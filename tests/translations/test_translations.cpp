@@ -171,8 +171,10 @@ QStringList Offences(const QStringList& Folders, const std::function<bool(const 
 
 TEST(SourceTexts, TheCoreWritesItsMessagesThroughTr)
 {
-    // Literals that are data: bytes of a new index file, the program named inside a sprite sheet.
-    const QSet<QString> NotMessages{QStringLiteral("Velka image index"), QStringLiteral("Velka library editor")};
+    // Literals that are data: bytes of a new index file, the program named inside a sprite sheet,
+    // the first line of a commit record.
+    const QSet<QString> NotMessages{QStringLiteral("Velka image index"), QStringLiteral("Velka library editor"),
+                                    QStringLiteral("velka journal 1")};
     static const QRegularExpression Sentence(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
     const auto IsMessage = [&](const TLiteral& Literal) {
         if (Literal.Translated || NotMessages.contains(Literal.Text)) return false;

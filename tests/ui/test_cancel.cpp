@@ -1,6 +1,6 @@
 // Cancelling long runs: the batch dialogs' 取消 stops a run at an image boundary and the message
-// says what was done; a long step of the window (an offset range, recording a large delete)
-// stops at the next image too.
+// says what was done; a long step of the window (reading an offset range, recording a large
+// delete) stops at the next image too, before it has changed anything.
 #include "daily_fixture.h"
 
 #include "ui/batch/convertdialog.h"
@@ -95,7 +95,7 @@ TEST_F(CancelTest, AConversionStoppedMidFileWritesNoHalfLibrary)
               (QStringList{QStringLiteral("a.wzl"), QStringLiteral("a.wzx")}));
 }
 
-TEST_P(CancelTest, AnOffsetRangeStopsAtAnImageAndItsDoneHalfIsOneStep)
+TEST_P(CancelTest, AnOffsetRangeCancelledBeforeItIsWrittenChangesNothing)
 {
     OpenMixed();
     const std::vector<TImageView> Before = Stored();
@@ -105,13 +105,9 @@ TEST_P(CancelTest, AnOffsetRangeStopsAtAnImageAndItsDoneHalfIsOneStep)
         return true;
     };
     Window->BtnOffset->trigger();
-    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("已修改 3 / 7 张图片的坐标，已取消。")});
-    std::unique_ptr<TWMImages> Changed = OpenLibraryFile(LibraryPath);
-    EXPECT_EQ(InfoOf(*Changed, 0), (TInfo{6, 4, 40, 41}));
-    EXPECT_EQ(InfoOf(*Changed, 2), (TInfo{5, 3, 40, 41}));
-    EXPECT_EQ(InfoOf(*Changed, 3), (TInfo{4, 4, 1, 1}));
-    Window->BtnUndo->trigger();
+    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("已取消，图片库没有改变。")});
     EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(Window->UndoStack->count(), 0);
 }
 
 TEST_P(CancelTest, ADeleteCancelledWhileItsImagesAreRecordedChangesNothing)

@@ -2,6 +2,7 @@
 // library kind, and closing.
 #include "main_window_fixture.h"
 
+#include "library/nativenames.h"
 #include "library/wilimages.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/main/browser.h"
@@ -9,12 +10,16 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velka::test {
 namespace {
@@ -39,8 +44,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionToolBarPanelsAndStatusTexts)
         {"BtnImportMore", "批量导入", false}, {"BtnExportMore", "批量导出", false}, {"BtnSave", "批量转换", true},
         {nullptr, nullptr, false},           {"BtnImportSheet", "导入图集", false}, {"BtnExportSheet", "导出图集", false},
         {nullptr, nullptr, false},           {"BtnDelete", "删除图片", false},   {"BtnOffset", "设置坐标", false},
-        {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"cxDarkBG", "深色背景", true},
-        {nullptr, nullptr, false},           {"dxBarButton9", "关闭", true},
+        {nullptr, nullptr, false},           {"BtnEncRes", "素材加密", false},   {"BtnRepair", "修复索引", false},
+        {"cxDarkBG", "深色背景", true},      {nullptr, nullptr, false},         {"dxBarButton9", "关闭", true},
     };
     const QList<QAction*> Actions = Window->ToolBar->actions();
     ASSERT_EQ(Actions.size(), qsizetype(std::size(Expected)));
@@ -246,6 +251,28 @@ TEST_F(MainWindowTest, FileListShowsLibrariesOfAnyCaseAndOpensTheSelectedOne)
     emit Window->DirectoryListBox1->itemActivated(Sub);
     EXPECT_EQ(Window->FileListBox1->Directory(), QDir(Temp.Path()).filePath(QStringLiteral("sub.wzl")));
     EXPECT_EQ(Window->FileListBox1->count(), 0);
+}
+
+TEST_F(MainWindowTest, ALibraryNamedInGbkIsListedByItsBytesAndOpens)
+{
+    const QString Plain = Temp.File(QStringLiteral("plain.wzl"));
+    WriteLibrary(Plain, NumberedImages(3));
+    const QByteArray Folder = QFile::encodeName(Temp.Path());
+    for (const char* Extension : {".wzl", ".wzx"}) {
+        const QByteArray From = Folder + "/plain" + Extension, To = Folder + "/\xD6\xD0\xCE\xC4" + Extension;
+        ASSERT_EQ(::rename(From.constData(), To.constData()), 0);
+    }
+    ASSERT_EQ(::mkdir((Folder + "/\xB0\xA1").constData(), 0755), 0);
+    Window->BrowseFolder(Temp.Path());
+    EXPECT_EQ(Window->DirectoryListBox1->findItems(QStringLiteral("\\xB0\\xA1"), Qt::MatchEndsWith).size(), 1);
+    const QList<QListWidgetItem*> Items =
+        Window->FileListBox1->findItems(QStringLiteral("\\xD6\\xD0\\xCE\\xC4.wzl"), Qt::MatchExactly);
+    ASSERT_EQ(Items.size(), 1);
+    Window->FileListBox1->setCurrentItem(Items.front());
+    ASSERT_NE(Library(), nullptr);
+    EXPECT_EQ(Library()->ImageCount, 3);
+    EXPECT_EQ(Library()->FileName, DecodeFileName(Folder + "/\xD6\xD0\xCE\xC4.wzl"));
+    EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral("/\\xD6\\xD0\\xCE\\xC4.wzl")));
 }
 
 TEST_F(MainWindowTest, DriveListHoldsTheVolumeOfTheBrowsedFolder)

@@ -346,15 +346,19 @@ TEST_P(UndoTest, AStepThatFailsLeavesTheLibraryAsItWasAndSaysSo)
     AnswerDelete(2, 3, ui::TuFrmDelImages::Blank);  // its undo replaces images: a compacting save
     Window->BtnDelete->trigger();
     const std::vector<TImageView> After = Stored();
-    TReplacementFile::SetFailureHookForTesting([](const char* Stage) {
-        if (QByteArray(Stage) == "rename") throw EStreamError("the disk refused the rename");
+    // The new files fail to reach the disk, once: the save gives up before it is decided.
+    auto Failed = std::make_shared<bool>(false);
+    TReplacementFile::SetFailureHookForTesting([Failed](const char* Stage) {
+        if (QByteArray(Stage) != "flush" || *Failed) return;
+        *Failed = true;
+        throw EStreamError("the disk refused the data");
     });
     Undo();
     TReplacementFile::SetFailureHookForTesting({});
     ASSERT_EQ(Log.Messages.size(), 2);
     EXPECT_TRUE(Log.Messages[1].startsWith(QStringLiteral("撤销失败: 空图片替换 00002-00003\n图片库保持原样，撤销记录已清除。\n原因: ")))
         << Log.Messages[1].toStdString();
-    EXPECT_TRUE(Log.Messages[1].contains(QStringLiteral("the disk refused the rename")));
+    EXPECT_TRUE(Log.Messages[1].contains(QStringLiteral("the disk refused the data")));
     EXPECT_EQ(Stored(), After);
     EXPECT_EQ(Shown(), After);
     EXPECT_EQ(Window->UndoStack->count(), 0);

@@ -2,7 +2,11 @@
 // copy of the library, and playing, stepping and the onion skin in the main window.
 #include "workbench_fixture.h"
 
+#include "support/foldersnapshot.h"
+#include "support/otherprograms.h"
+#include "support/toolrun.h"
 #include "ui/main/deleteimagesdialog.h"
+#include "ui/main/framedecoder.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -110,6 +114,24 @@ TEST_F(PlayerTest, WithoutASourceEveryFrameIsEmptyButKeepsItsTime)
     Player->SetSequence({});
     EXPECT_EQ(Player->State(), TAnimationPlayer::TState::Stopped);
     EXPECT_FALSE(Player->Play());
+}
+
+TEST_F(PlayerTest, ItsReadingCopyNeedsNoLockAndTakesNone)
+{
+    // While it decodes, another program may edit the library...
+    ui::TFrameDecoder Decoder(Path, QString());
+    EXPECT_EQ(Decoder.Decode(1).width(), 11);
+    const TRun Edit = RunTool({QStringLiteral("offset"), Path, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    EXPECT_EQ(Edit.Exit, 0) << Edit.Err.toStdString();
+
+    // ...and a library another program edits is read all the same, its files left alone.
+    TOtherProgramLock Other(Path);
+    ASSERT_TRUE(Other.Holding());
+    const QStringList Before = FolderEntries(Temp.Path());
+    ui::TFrameDecoder Copy(Path, QString());
+    EXPECT_EQ(Copy.Decode(2).width(), 12);
+    EXPECT_TRUE(Copy.Decode(3).isNull());
+    EXPECT_EQ(FolderEntries(Temp.Path()), Before);
 }
 
 class AnimationTest : public WorkbenchTest {

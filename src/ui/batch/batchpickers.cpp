@@ -1,5 +1,6 @@
 #include "ui/batch/batchpickers.h"
 
+#include "library/nativenames.h"
 #include "ui/main/viewsettings.h"
 
 #include <QFileDialog>
@@ -21,7 +22,8 @@ QString PickFolder(QWidget* Owner, const QString& Title, const QString& StartFol
 {
     if (Seam().PickFolder)
         return Seam().PickFolder(Owner, Title, StartFolder);
-    return QFileDialog::getExistingDirectory(Owner, Title, StartFolder, QFileDialog::ShowDirsOnly);
+    // Qt shows a name it cannot decode with U+FFFD; the folder it stands for is looked up.
+    return RecoverFileName(QFileDialog::getExistingDirectory(Owner, Title, StartFolder, QFileDialog::ShowDirsOnly));
 }
 
 QString PickRememberedFolder(QWidget* Owner, const QString& Title, const QString& Key)
@@ -41,8 +43,8 @@ QString RunFileDialog(QFileDialog& Dialog)
     if (Seam().RunFileDialog)
         Chosen = Seam().RunFileDialog(Dialog);
     else if (Dialog.exec() == QDialog::Accepted)
-        Chosen = Dialog.selectedFiles().value(0);
-    if (!Chosen.isEmpty()) RememberFolder(Key, QFileInfo(Chosen).absolutePath());
+        Chosen = RecoverFileName(Dialog.selectedFiles().value(0));
+    if (!Chosen.isEmpty()) RememberFolder(Key, FolderOfPath(Chosen));
     return Chosen;
 }
 

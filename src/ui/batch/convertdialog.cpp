@@ -1,6 +1,7 @@
 #include "ui/batch/convertdialog.h"
 
 #include "batch/filelists.h"
+#include "library/nativenames.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/main/dialogparts.h"
@@ -89,7 +90,8 @@ TfrmConvertDlg::TfrmConvertDlg(QWidget* Parent) : TBatchDialog(Parent)
     LockWhileRunning(
         {CheckBox1, BitBtnOK, EditFileDir, EditFileDirButton, EditSaveDir, EditSaveDirButton});
     ShowProgressIn(ProgressBar, ProgressBar1);
-    connect(Job(), &TBatchJob::LogLine, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(Job(), &TBatchJob::LogLine, Memo1,
+            [this](const QString& Line) { Memo1->appendPlainText(PrintableName(Line)); });
     connect(Job(), &TBatchJob::Finished, this, [this] { RunFinishedWith(Result_); });
 }
 
@@ -208,7 +210,7 @@ void TfrmConvertDlg::ListSourceFiles(const QString& Folder)
     SourceList_.clear();
     ListFilesByExt(Folder, ExtensionOf(TLibraryKind(SourceKind_)), SourceList_);
     for (const QString& File : SourceList_)
-        Memo1->appendPlainText(File);
+        Memo1->appendPlainText(PrintableName(File));
 }
 
 bool TfrmConvertDlg::BrowseFolderInto(QLineEdit* Edit)

@@ -3,6 +3,7 @@
 #include "batch/filelists.h"
 #include "batch/inttext.h"
 #include "batch/spritesheet.h"
+#include "library/platformfiles.h"
 #include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -120,7 +120,9 @@ void TuFrmExportSheet::BitBtnOKClick()
     if (!Library_ || Busy())
         return;
     const TSheetExportOptions RunOptions = Options();
-    const bool Exists = QFileInfo::exists(RunOptions.SheetFile) || QFileInfo::exists(DescriptionFileName(RunOptions.SheetFile));
+    // By the names' bytes: a sheet named in GBK is asked about like any other.
+    const bool Exists = platform::PathExists(RunOptions.SheetFile) ||
+                        platform::PathExists(DescriptionFileName(RunOptions.SheetFile));
     if (Exists && !AskOkCancel(this, tr("文件已经存在，是否覆盖原文件？")))
         return;
     Result_.reset();

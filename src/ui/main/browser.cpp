@@ -1,5 +1,8 @@
 #include "ui/main/browser.h"
 
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -15,6 +18,17 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 
 QString CleanDirectory(const QString& Path) { return QDir::cleanPath(QFileInfo(Path).absoluteFilePath()); }
+
+// The names of Folder's entries that are (or are not) folders, in the order of the file lists:
+// without regard to case. Read by their bytes, so names the system cannot decode are there too.
+QStringList EntryNames(const QString& Folder, bool Folders)
+{
+    QStringList Names;
+    for (const platform::TFolderEntry& Entry : platform::ListFolder(Folder))
+        if (Entry.Folder == Folders) Names.append(Entry.Name);
+    Names.sort(Qt::CaseInsensitive);
+    return Names;
+}
 
 bool IsInside(const QString& Path, const QString& Root)
 {
@@ -89,17 +103,15 @@ void TDirectoryListBox::SetDirectory(const QString& Path)
     }
     setCurrentRow(count() - 1);
     const QDir Folder(Directory_);
-    const QStringList Children =
-        Folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& Child : Children) AddEntry(Child, Folder.filePath(Child), Level, false);
+    for (const QString& Child : EntryNames(Directory_, true)) AddEntry(Child, Folder.filePath(Child), Level, false);
 }
 
 void TDirectoryListBox::AddEntry(const QString& Text, const QString& Path, int Level, bool Open)
 {
     auto* Item = new QListWidgetItem(style()->standardIcon(Open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-                                     QString(Level * 2, QLatin1Char(' ')) + Text, this);
+                                     QString(Level * 2, QLatin1Char(' ')) + PrintableName(Text), this);
     Item->setData(PathRole, Path);
-    Item->setToolTip(Path);
+    Item->setToolTip(PrintableName(Path));
 }
 
 TFileListBox::TFileListBox(QWidget* Parent) : QListWidget(Parent)
@@ -133,7 +145,7 @@ void TFileListBox::SetDirectory(const QString& Path)
 QString TFileListBox::FileName() const
 {
     const QListWidgetItem* Item = currentItem();
-    return Item && Item->isSelected() ? QDir(Directory_).filePath(Item->text()) : QString();
+    return Item && Item->isSelected() ? Item->data(PathRole).toString() : QString();
 }
 
 void TFileListBox::ReadFiles()
@@ -142,10 +154,15 @@ void TFileListBox::ReadFiles()
     clear();
     if (Directory_.isEmpty()) return;
     const QStringList Patterns = Mask_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    // Without QDir::CaseSensitive the patterns match any letter case.
-    const QStringList Files =
-        QDir(Directory_).entryList(Patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    addItems(Files);
+    const QDir Folder(Directory_);
+    for (const QString& Name : EntryNames(Directory_, false)) {
+        // QDir::match compares without regard to letter case; it needs valid text, which the
+        // printable name is (with the same extension).
+        const QString Shown = PrintableName(Name);
+        if (!Patterns.isEmpty() && !QDir::match(Patterns, Shown)) continue;
+        auto* Item = new QListWidgetItem(Shown, this);
+        Item->setData(PathRole, Folder.filePath(Name));
+    }
 }
 
 }  // namespace velka::ui

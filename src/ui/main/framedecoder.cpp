@@ -1,7 +1,6 @@
 #include "ui/main/framedecoder.h"
 
 #include "batch/decodedimage.h"
-#include "library/stream.h"
 #include "library/wmimages.h"
 
 #include <utility>
@@ -25,12 +24,11 @@ bool TFrameDecoder::Open()
     try {
         std::unique_ptr<TWMImages> Library = OpenImageLibrary(FileName_, true);
         if (!Library) return false;
-        // A stream opened for reading only, given before Initialize opens one for writing.
-        Library->Stream = std::make_unique<TFileStream>(FileName_, TFileStream::Mode::ReadShared);
+        // A reading copy: no lock (the window's library holds it), no write access.
+        Library->Access = TOpenAccess::Read;
         const QString Password = Password_;
         Library->OnPassword = [Password](TWMImages&, QString& Entered) { Entered = Password; };
         Library->Initialize();
-        Library->RefuseEdits(QStringLiteral("it is the animation player's reading copy"));
         Library_ = std::move(Library);
         OpenFailed_ = false;
         return true;

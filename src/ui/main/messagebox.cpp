@@ -1,6 +1,7 @@
 #include "ui/main/messagebox.h"
 
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "ui/main/dialogparts.h"
 
 #include <QCoreApplication>
@@ -33,19 +34,21 @@ QString FailureReason(const std::exception& Error)
     return UnknownFailureText();
 }
 
+// File names in a text keep the bytes the system could not decode, shown as \xNN.
 void ShowMessage(QWidget* Parent, const QString& Text)
 {
+    const QString Shown = PrintableName(Text);
     if (Seam().Sink) {
-        Seam().Sink(Text);
+        Seam().Sink(Shown);
         return;
     }
-    QMessageBox Box(QMessageBox::Question, MessageCaption(), Text, QMessageBox::Ok, Parent);
+    QMessageBox Box(QMessageBox::Question, MessageCaption(), Shown, QMessageBox::Ok, Parent);
     Box.exec();
 }
 
 std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text)
 {
-    auto Box = std::make_unique<QMessageBox>(QMessageBox::Warning, MessageCaption(), Text,
+    auto Box = std::make_unique<QMessageBox>(QMessageBox::Warning, MessageCaption(), PrintableName(Text),
                                              QMessageBox::Ok | QMessageBox::Cancel, Parent);
     Box->setDefaultButton(QMessageBox::Ok);
     // The editor's own captions, like its dialogs' buttons.
@@ -57,13 +60,14 @@ std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text)
 bool AskOkCancel(QWidget* Parent, const QString& Text)
 {
     if (Seam().Answerer)
-        return Seam().Answerer(Text);
+        return Seam().Answerer(PrintableName(Text));
     return OkCancelBox(Parent, Text)->exec() == QMessageBox::Ok;
 }
 
 std::unique_ptr<QMessageBox> ChoiceBox(QWidget* Parent, const QString& Text, const QStringList& Choices)
 {
-    auto Box = std::make_unique<QMessageBox>(QMessageBox::Question, MessageCaption(), Text, QMessageBox::NoButton, Parent);
+    auto Box = std::make_unique<QMessageBox>(QMessageBox::Question, MessageCaption(), PrintableName(Text),
+                                             QMessageBox::NoButton, Parent);
     for (int I = 0; I < Choices.size(); ++I) {
         QPushButton* Button = Box->addButton(Choices[I], QMessageBox::AcceptRole);
         Button->setProperty(ChoiceProperty, I);
@@ -76,7 +80,7 @@ std::unique_ptr<QMessageBox> ChoiceBox(QWidget* Parent, const QString& Text, con
 int AskChoice(QWidget* Parent, const QString& Text, const QStringList& Choices)
 {
     if (Seam().Chooser)
-        return Seam().Chooser(Text, Choices);
+        return Seam().Chooser(PrintableName(Text), Choices);
     const std::unique_ptr<QMessageBox> Box = ChoiceBox(Parent, Text, Choices);
     Box->exec();
     const QAbstractButton* Clicked = Box->clickedButton();

@@ -1,6 +1,7 @@
 // The main window's construction, its components and the rules shared by its commands.
 #include "ui/main/pixlooker.h"
 
+#include "library/nativenames.h"
 #include "library/packageimages.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
@@ -65,7 +66,8 @@ bool RunFileDialog(QWidget* Parent, TFileDialogSettings& Settings)
         Dialog.setDirectory(Settings.Folder);
     }
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-    Settings.FileName = Dialog.selectedFiles().constFirst();
+    // Qt shows a name it cannot decode with U+FFFD; the file it stands for is looked up.
+    Settings.FileName = RecoverFileName(Dialog.selectedFiles().constFirst());
     return !Settings.FileName.isEmpty();
 }
 
@@ -174,6 +176,7 @@ void TuPixlooker::BuildToolBar()
     BtnOffset = ToolButton(ToolBar, QStringLiteral("BtnOffset"), false);
     ToolBar->addSeparator();
     BtnEncRes = ToolButton(ToolBar, QStringLiteral("BtnEncRes"), false);
+    BtnRepair = ToolButton(ToolBar, QStringLiteral("BtnRepair"), false);
     cxDarkBG = new QCheckBox(ToolBar);
     cxDarkBG->setObjectName(QStringLiteral("cxDarkBG"));
     ToolBar->addWidget(cxDarkBG);
@@ -192,6 +195,7 @@ void TuPixlooker::BuildToolBar()
     connect(BtnDelete, &QAction::triggered, this, &TuPixlooker::BtnDeleteClick);
     connect(BtnOffset, &QAction::triggered, this, &TuPixlooker::BtnOffsetClick);
     connect(BtnEncRes, &QAction::triggered, this, &TuPixlooker::BtnEncResClick);
+    connect(BtnRepair, &QAction::triggered, this, &TuPixlooker::BtnRepairClick);
     connect(cxDarkBG, &QCheckBox::stateChanged, this, &TuPixlooker::cxDarkBGChange);
     connect(dxBarButton9, &QAction::triggered, this, &TuPixlooker::dxBarButton9Click);
 }
@@ -367,7 +371,7 @@ void TuPixlooker::RetranslateUi()
         {BtnExport, tr("导出图片")},    {BtnImportMore, tr("批量导入")}, {BtnExportMore, tr("批量导出")},
         {BtnSave, tr("批量转换")},      {BtnImportSheet, tr("导入图集")}, {BtnExportSheet, tr("导出图集")},
         {BtnDelete, tr("删除图片")},    {BtnOffset, tr("设置坐标")},
-        {BtnEncRes, tr("素材加密")},    {dxBarButton9, tr("关闭")},
+        {BtnEncRes, tr("素材加密")},    {BtnRepair, tr("修复索引")},     {dxBarButton9, tr("关闭")},
     };
     for (const auto& [Button, Caption] : Buttons) {
         Button->setText(Caption);
@@ -395,7 +399,8 @@ void TuPixlooker::RetranslateUi()
 
 void TuPixlooker::ShowCaption()
 {
-    setWindowTitle(CaptionPath_.isEmpty() ? tr("QuellVelka2Velka资源编辑器") : tr("Velka资源文件-") + CaptionPath_);
+    setWindowTitle(CaptionPath_.isEmpty() ? tr("QuellVelka2Velka资源编辑器")
+                                          : tr("Velka资源文件-") + PrintableName(CaptionPath_));
 }
 
 void TuPixlooker::changeEvent(QEvent* Event)
@@ -436,11 +441,15 @@ void TuPixlooker::UpdateButtons()
     BtnDelete->setEnabled(Editable);
     BtnOffset->setEnabled(Editable);
     BtnEncRes->setEnabled(PasswordSettable());
+    // Shown only while it can help: the tool bar has no room to spare in every language.
+    const bool Damaged = Images && !Images->IndexDamage.empty();
+    BtnRepair->setVisible(Damaged);
+    BtnRepair->setEnabled(Damaged);
 }
 
 bool TuPixlooker::PasswordSettable() const
 {
-    return Images && Images->PasswordOK && dynamic_cast<const TWMPackageImages*>(Images.get());
+    return LibraryEditable() && dynamic_cast<const TWMPackageImages*>(Images.get());
 }
 
 bool TuPixlooker::LibraryEditable() const
@@ -510,6 +519,22 @@ void TuPixlooker::ShowLibrary()
     RefreshRows();
     RepaintViews();
     UpdateButtons();
+    SetStatusText(3, ReadOnlyText());
+}
+
+QString TuPixlooker::ReadOnlyText() const
+{
+    if (!Images || Images->Editable) return QString();
+    switch (Images->ReadOnlyCause) {
+    case TReadOnlyCause::Format: return tr("只读：此格式的文件不能修改");
+    case TReadOnlyCause::Password: return tr("只读：没有输入正确的素材密码");
+    case TReadOnlyCause::WriteAccess: return tr("只读：此文件或其所在的文件夹不能写入");
+    case TReadOnlyCause::Locked:
+        return Images->LockHolder > 0 ? tr("只读：另一个程序（进程 %1）正在编辑此文件").arg(Images->LockHolder)
+                                      : tr("只读：另一个程序正在编辑此文件");
+    case TReadOnlyCause::DamagedIndex: return tr("索引已损坏，只读打开：可浏览和导出，“修复索引”后才能编辑");
+    default: return tr("只读：%1").arg(Images->ReadOnlyReason);
+    }
 }
 
 }  // namespace velka::ui

@@ -129,6 +129,7 @@ public:
     QAction* BtnDelete;
     QAction* BtnOffset;
     QAction* BtnEncRes;
+    QAction* BtnRepair;
     QCheckBox* cxDarkBG;
     QAction* dxBarButton9;
     // 语言 / Language: a drop-down of the languages, each named in itself.
@@ -184,6 +185,8 @@ public:
     // Shows a folder in the browser column.
     void BrowseFolder(const QString& Folder);
     QString StatusText(int Panel) const;
+    // Why the open library takes no edits (shown in the status bar's last panel); empty when it does.
+    QString ReadOnlyText() const;
     // The image number of the grid's current cell.
     int CurrentImage() const;
     // The images of the grid's selection: every number from the anchor cell to the current one,
@@ -221,6 +224,7 @@ public slots:
     void DeleteSelection();
     void BtnOffsetClick();
     void BtnEncResClick();
+    void BtnRepairClick();
     void cxDarkBGChange();
     void dxBarButton9Click();
     void DriveComboBox1Change(const QString& Root);

@@ -9,9 +9,10 @@
 #include "batch/librarypicture.h"
 #include "library/errors.h"
 #include "library/gbk.h"
-#include "library/packagelayout.h"
 #include "library/packageimages.h"
+#include "library/packagelayout.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/inputmanydialog.h"
@@ -23,7 +24,6 @@
 #include "ui/main/messagebox.h"
 #include "ui/main/previewpane.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -229,38 +229,35 @@ void TuPixlooker::EditOffsets()
 void TuPixlooker::OffsetRange(int First, int Last, bool Add, const std::function<QPoint(QPoint)>& NewOffset)
 {
     const int Total = std::max(0, Last - First + 1);
+    std::vector<TOffsetChange> Changes;
     std::vector<TRecordedOffset> Previous;
-    const auto Record = [&] {
-        if (Previous.empty()) return;
+    {
+        // Gone before the message: it would otherwise appear behind it.
+        TLongRun Run(this, tr("正在修改图片坐标…"));
+        for (int Done = 0; Done < Total; ++Done) {
+            if (!Run.Step(Done, Total)) break;
+            // Empty images have no entry to hold offsets; they are left alone.
+            const int J = First + Done;
+            if (Images->PositionOf(J) <= 0) continue;
+            const TImageInfo Info = ReadImageInfo(*Images, J);
+            const QPoint To = NewOffset(QPoint(Info.X, Info.Y));
+            Changes.push_back({J, To.x(), To.y()});
+            Previous.push_back({J, Info.X, Info.Y});
+        }
+        if (Run.Cancelled()) {
+            ShowMessage(this, NothingChanged());
+            return;
+        }
+        // One edit: an interrupted run leaves every offset of the range as it was.
+        Images->SetImageOffsets(Changes);
+    }
+    if (!Previous.empty()) {
         if (Add)
             PushStep(std::make_unique<TOffsetAddStep>(*this, First, Last, std::move(Previous)));
         else
             PushStep(std::make_unique<TOffsetSetStep>(*this, First, Last, std::move(Previous)));
-    };
-    int Done = 0;
-    bool Cancelled = false;
-    {
-        // Gone before the message: it would otherwise appear behind it.
-        TLongRun Run(this, tr("正在修改图片坐标…"));
-        try {
-            for (; Done < Total && Run.Step(Done, Total); ++Done) {
-                const int J = First + Done;
-                if (Images->PositionOf(J) <= 0) continue;
-                const TImageInfo Info = ReadImageInfo(*Images, J);
-                const QPoint To = NewOffset(QPoint(Info.X, Info.Y));
-                WriteOffset(J, To.x(), To.y(), Previous);
-            }
-        } catch (...) {
-            Record();  // what was written stays, and can be undone
-            throw;
-        }
-        Cancelled = Run.Cancelled();
     }
-    Record();
-    if (Cancelled)
-        ShowMessage(this, tr("已修改 %1 / %2 张图片的坐标，已取消。").arg(Done).arg(Total));
-    else
-        ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
+    ShowMessage(this, tr("图片坐标批量修改成功 ！！！"));
 }
 
 void TuPixlooker::WriteOffset(int Index, int X, int Y, std::vector<TRecordedOffset>& Previous)
@@ -273,7 +270,7 @@ void TuPixlooker::WriteOffset(int Index, int X, int Y, std::vector<TRecordedOffs
 void TuPixlooker::BtnNewClick()
 {
     if (Busy) return;
-    RunGuarded([this] { CreateLibrary(); });
+    RunGuarded([this] { CreateLibrary(); }, tr("新建文件失败 ！！！"));
     ShowLibraryChange();
 }
 
@@ -392,10 +389,8 @@ void TuPixlooker::ReopenIfReplaced(const QStringList& Written)
 {
     if (!Images) return;
     const QString Path = Images->FileName;
-    const QString Open = QFileInfo(Path).canonicalFilePath();
-    if (Open.isEmpty()) return;
     for (const QString& Target : Written) {
-        if (QFileInfo(Target).canonicalFilePath() == Open) {
+        if (platform::SameFile(Target, Path)) {
             // Its history belongs to the file that was replaced.
             ReloadLibrary(false);
             return;

@@ -6,6 +6,8 @@
 #include "batch/filelists.h"
 #include "batch/placement.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
 #include "library/wmimages.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/batch/inputmanydialog.h"
@@ -57,7 +59,7 @@ QStringList PictureFiles(const QStringList& Files)
 {
     QStringList Pictures;
     for (const QString& File : Files)
-        if (IsPictureFile(QFileInfo(File))) Pictures.append(File);
+        if (IsPictureFile({FileNameOfPath(File), platform::FolderExists(File)})) Pictures.append(File);
     SortByFileNumber(Pictures);
     return Pictures;
 }

@@ -196,7 +196,11 @@ void TuPixlooker::ShowSelectedNumber()
     // While Busy a batch run may be changing the index on another thread.
     if (!Busy && SelectedIndex < Images->ImageCount && Images->PositionOf(SelectedIndex) <= 0)
         Text += tr(" 空图片");
-    SetStatusText(3, SelectedIndex < Images->ImageCount ? Text : QString());
+    // Why the library takes no edits stays in sight whatever is selected.
+    const QString ReadOnly = ReadOnlyText();
+    if (SelectedIndex >= Images->ImageCount) Text.clear();
+    if (!ReadOnly.isEmpty()) Text = Text.isEmpty() ? ReadOnly : Text + QStringLiteral("  ") + ReadOnly;
+    SetStatusText(3, Text);
 }
 
 // ---- The preview ----------------------------------------------------------------------------
@@ -253,7 +257,8 @@ QString TuPixlooker::OffsetRefusal(int Index, int X, int Y) const
     if (Busy) return tr("图片编号:%1 正在执行其他命令，暂时不能修改坐标").arg(Number);
     if (!Images->PasswordOK) return tr("图片编号:%1 文件没有用正确的密码打开，只能查看，不能修改坐标").arg(Number);
     if (!Images->Editable) {
-        if (Images->ReadOnlyReason.isEmpty()) return tr("图片编号:%1 此格式的文件只能读取，不能修改坐标").arg(Number);
+        if (Images->ReadOnlyCause == TReadOnlyCause::Format)
+            return tr("图片编号:%1 此格式的文件只能读取，不能修改坐标").arg(Number);
         return tr("图片编号:%1 文件只读，不能修改坐标 (%2)").arg(Number, Images->ReadOnlyReason);
     }
     if (Index < 0 || Index >= Images->ImageCount || Images->PositionOf(Index) <= 0)
