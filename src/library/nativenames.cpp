@@ -191,4 +191,17 @@ QString RecoverFileName(const QString& Path)
     return Walk;
 }
 
+QString FileNameOfUrl(const QUrl& Url)
+{
+    if (!Url.isLocalFile()) return {};
+    const QString Path = DecodeFileName(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()));
+    // A file on another host is reached as //host/path, as Qt names it.
+    return Url.host().isEmpty() ? Path : QStringLiteral("//") + Url.host() + Path;
+}
+
+QUrl UrlOfFileName(const QString& Name)
+{
+    return QUrl::fromEncoded("file://" + EncodeFileName(Name).toPercentEncoding("/"));
+}
+
 }  // namespace velka

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <string>
 
@@ -36,5 +37,12 @@ QString FileNameOfPath(const QString& Path);
 // that names no file is replaced by the one entry of its folder whose name decodes to it that
 // way. The path unchanged when it exists or no such single entry is found.
 QString RecoverFileName(const QString& Path);
+
+// The local file a file URL names, its bytes kept: file managers percent-encode a name's bytes,
+// whatever their encoding, where Qt's own conversion decodes them as UTF-8. Empty for a URL that
+// names no local file.
+QString FileNameOfUrl(const QUrl& Url);
+// A file URL for the absolute path Name that carries its bytes.
+QUrl UrlOfFileName(const QString& Name);
 
 }  // namespace velka

@@ -79,6 +79,19 @@ TEST(NativeNames, PrintableNamesShowTheUndecodableBytes)
     EXPECT_EQ(NameForMessage(DecodeFileName("x\xFF")), "x\\xFF");
 }
 
+TEST(NativeNames, FileUrlsCarryTheBytesOfTheirNames)
+{
+    const QString Gbk = DecodeFileName("/tmp/" + GbkWord + " 1.bmp");
+    const QUrl Url = UrlOfFileName(Gbk);
+    EXPECT_EQ(Url.toEncoded(), QByteArray("file:///tmp/%D6%D0%CE%C4%201.bmp"));
+    EXPECT_EQ(FileNameOfUrl(Url), Gbk);
+    // As a file manager writes it, with the bytes of the name percent-encoded.
+    EXPECT_EQ(FileNameOfUrl(QUrl::fromEncoded("file:///tmp/%D6%D0%CE%C4%201.bmp")), Gbk);
+    EXPECT_EQ(FileNameOfUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/中文.bmp"))), QStringLiteral("/tmp/中文.bmp"));
+    EXPECT_EQ(FileNameOfUrl(QUrl(QStringLiteral("file://server/share/a.bmp"))), QStringLiteral("//server/share/a.bmp"));
+    EXPECT_TRUE(FileNameOfUrl(QUrl(QStringLiteral("https://example.com/a.bmp"))).isEmpty());
+}
+
 class NativeFiles : public TempDirTest {
 protected:
     QByteArray RawPath(const QByteArray& Name) const { return QFile::encodeName(Temp.Path()) + '/' + Name; }

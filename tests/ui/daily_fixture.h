@@ -8,6 +8,7 @@
 
 #include "batch/placement.h"
 #include "library/dib.h"
+#include "library/nativenames.h"
 #include "library/pngobject.h"
 #include "support/libraryfixtures.h"
 #include "ui/batch/inputmanydialog.h"
@@ -85,13 +86,19 @@ protected:
         };
     }
 
+    // File URLs as a file manager writes them, the bytes of the names percent-encoded.
+    static QList<QUrl> FileUrls(const QStringList& Files)
+    {
+        QList<QUrl> Urls;
+        for (const QString& File : Files) Urls.append(UrlOfFileName(File));
+        return Urls;
+    }
+
     // A drop of Files (file URLs) on the grid at Point of its viewport, as a real drop event.
     void DropOnGrid(const QStringList& Files, QPoint Point)
     {
         QMimeData Data;
-        QList<QUrl> Urls;
-        for (const QString& File : Files) Urls.append(QUrl::fromLocalFile(File));
-        Data.setUrls(Urls);
+        Data.setUrls(FileUrls(Files));
         QWidget* Viewport = Window->DrawGrid->viewport();
         QDragEnterEvent Enter(Point, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Viewport, &Enter);

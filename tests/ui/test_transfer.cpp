@@ -4,6 +4,7 @@
 #include "daily_fixture.h"
 
 #include "batch/placement.h"
+#include "library/platformfiles.h"
 #include "ui/main/imagetransfer.h"
 #include "ui/main/messagebox.h"
 
@@ -137,6 +138,32 @@ TEST_P(TransferTest, PicturesDroppedOnACellAskWhereTheyGoAndBringTheirPlacements
     EXPECT_EQ(Slice(ViewLibrary(*Replaced), 5, int(Before.size()) - 1), Slice(Before, 5, int(Before.size()) - 1));
 }
 
+TEST_P(TransferTest, PicturesNamedInGbkDropAndPasteFromAFileManagerWithTheirPlacements)
+{
+    OpenMixed();
+    const int Count = int(Stored().size());
+    // 走_1 and 走_2 in GBK, as unpacked from an archive made on Chinese Windows.
+    const QString Walk1 = WritePictureFile(DecodeFileName("\xD7\xDF_1.bmp"), 6, 5, 40, QPoint(-7, 8), 1);
+    const QString Walk2 = WritePictureFile(DecodeFileName("\xD7\xDF_2.png"), 4, 3, 41, QPoint(3, 3));
+    Log.Choice = 1;  // before image 0
+    DropOnGrid({Walk1}, CellCentre(0));
+    std::unique_ptr<TWMImages> Dropped = OpenLibraryFile(LibraryPath);
+    ASSERT_EQ(Dropped->ImageCount, Count + 1);
+    const TImageView First = ViewImage(*Dropped, 0);
+    EXPECT_EQ((TStoredImage{First.Width, First.Height, First.X, First.Y, First.Flag}), (TStoredImage{6, 5, -7, 8, 1}));
+
+    // Copied in a file manager, the clipboard names the files.
+    auto* Copied = new QMimeData;
+    Copied->setUrls(FileUrls({Walk2}));
+    QGuiApplication::clipboard()->setMimeData(Copied);
+    SelectImage(0);
+    Window->PasteAction->trigger();
+    std::unique_ptr<TWMImages> Pasted = OpenLibraryFile(LibraryPath);
+    ASSERT_EQ(Pasted->ImageCount, Count + 2);
+    EXPECT_EQ(InfoOf(*Pasted, 0), (TInfo{4, 3, 3, 3}));
+    EXPECT_EQ(Log.Messages.filter(QStringLiteral("成功")).size(), 2) << Log.Messages.join('|').toStdString();
+}
+
 TEST_P(TransferTest, ALibraryDroppedOnTheWindowOpensIt)
 {
     OpenMixed();
@@ -179,15 +206,15 @@ TEST_P(TransferTest, SelectedThumbnailsDragOutAsNumberedPicturesWithPlacementFil
     EXPECT_EQ(Window->DrawGrid->SelectedRange(), std::make_pair(5, 7)) << "dragging keeps the selection";
 
     QStringList Names;
-    for (const QUrl& Url : Dragged->urls()) Names << QFileInfo(Url.toLocalFile()).fileName();
+    for (const QUrl& Url : Dragged->urls()) Names << FileNameOfPath(FileNameOfUrl(Url));
     // Image 7, the PNG picture of the DATA library, is past the end of the WZL one.
     const bool Data = UpperExtension(LibraryPath) == QStringLiteral(".DATA");
     const QStringList Expected = Data ? QStringList{"00005.BMP", "00006.BMP", "00007.PNG", "Placements"}
                                       : QStringList{"00005.BMP", "00006.BMP", "Placements"};
     EXPECT_EQ(Names, Expected);
-    for (const QUrl& Url : Dragged->urls()) EXPECT_TRUE(QFileInfo::exists(Url.toLocalFile())) << Url.toString().toStdString();
+    for (const QUrl& Url : Dragged->urls()) EXPECT_TRUE(platform::PathExists(FileNameOfUrl(Url))) << Url.toString().toStdString();
     // The placement files carry offsets and flags: image 5 is an empty image that keeps (5, 6).
-    const QString Folder = QFileInfo(Dragged->urls().front().toLocalFile()).absolutePath();
+    const QString Folder = FolderOfPath(FileNameOfUrl(Dragged->urls().front()));
     QPoint Offset;
     uint8_t Flag = 0;
     ReadPlacement(Folder + QStringLiteral("/00006.BMP"), Offset, Flag);

@@ -1,12 +1,15 @@
 #include "ui/main/imagetransfer.h"
 
 #include "batch/decodedimage.h"
+#include "batch/filelists.h"
 #include "batch/placement.h"
 #include "batch/sheetimport.h"
 #include "batch/spritesheet.h"
 #include "library/dib.h"
 #include "library/errors.h"
+#include "library/nativenames.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
 #include "library/pngobject.h"
 #include "library/stream.h"
 #include "library/wmimages.h"
@@ -16,6 +19,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QMimeData>
+#include <QUrl>
 
 namespace velka::ui {
 
@@ -117,9 +121,30 @@ std::unique_ptr<QMimeData> ImagesMimeData(TWMImages& Library, int First, int Las
     return Data;
 }
 
+QStringList LocalFiles(const QMimeData& Data)
+{
+    QStringList Files;
+    for (const QUrl& Url : Data.urls()) {
+        const QString File = FileNameOfUrl(Url);
+        if (!File.isEmpty()) Files.append(File);
+    }
+    return Files;
+}
+
+QStringList PictureFiles(const QStringList& Files)
+{
+    QStringList Pictures;
+    for (const QString& File : Files)
+        if (IsPictureFile({FileNameOfPath(File), platform::FolderExists(File)})) Pictures.append(File);
+    SortByFileNumber(Pictures);
+    return Pictures;
+}
+
 TImageRecord ImagesFromMimeData(const QMimeData& Data)
 {
     if (Data.hasFormat(QLatin1String(ImagesMimeType))) return ReadOwnFormat(Data.data(QLatin1String(ImagesMimeType)));
+    const QStringList Pictures = PictureFiles(LocalFiles(Data));
+    if (!Pictures.isEmpty()) return ImagesFromFiles(Pictures);
     TImageRecord Images;
     if (Data.hasImage()) {
         const QImage Picture = qvariant_cast<QImage>(Data.imageData());

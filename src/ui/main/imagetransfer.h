@@ -26,8 +26,14 @@ inline constexpr char ImagesMimeType[] = "application/x-velka-images";
 // a plain picture. Raises what decoding raises.
 std::unique_ptr<QMimeData> ImagesMimeData(TWMImages& Library, int First, int Last);
 
-// The images Data carries: the editor's format when present, else a plain picture (at offset
-// 0,0); empty when it carries neither. Raises EFormatError for damaged data.
+// The local files Data names (dropped, or copied in a file manager), their names' bytes kept.
+QStringList LocalFiles(const QMimeData& Data);
+// The picture files among Files, in the order a batch import takes a folder.
+QStringList PictureFiles(const QStringList& Files);
+
+// The images Data carries: the editor's format when present, else the picture files it names
+// (with their placement files), else a plain picture (at offset 0,0); empty when it carries none
+// of them. Raises EFormatError for damaged data, and what ImagesFromFiles raises.
 TImageRecord ImagesFromMimeData(const QMimeData& Data);
 
 // A picture from another program as the library takes it: a 24-bit bitmap when every pixel is

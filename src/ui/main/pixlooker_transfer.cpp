@@ -3,7 +3,6 @@
 #include "ui/main/pixlooker.h"
 
 #include "batch/batchexport.h"
-#include "batch/filelists.h"
 #include "batch/placement.h"
 #include "library/errors.h"
 #include "library/nativenames.h"
@@ -17,10 +16,8 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -38,30 +35,11 @@ bool IsLibraryFile(const QString& Path)
     return Extension == u".WIL" || Extension == u".WZL" || Extension == u".DATA" || Extension == u".WIS";
 }
 
-// The local files Data names.
-QStringList DroppedFiles(const QMimeData& Data)
-{
-    QStringList Files;
-    for (const QUrl& Url : Data.urls())
-        if (Url.isLocalFile()) Files.append(Url.toLocalFile());
-    return Files;
-}
-
 QString FirstLibrary(const QStringList& Files)
 {
     for (const QString& File : Files)
         if (IsLibraryFile(File)) return File;
     return {};
-}
-
-// The picture files among Files, in the order a batch import takes a folder.
-QStringList PictureFiles(const QStringList& Files)
-{
-    QStringList Pictures;
-    for (const QString& File : Files)
-        if (IsPictureFile({FileNameOfPath(File), platform::FolderExists(File)})) Pictures.append(File);
-    SortByFileNumber(Pictures);
-    return Pictures;
 }
 
 }  // namespace
@@ -184,7 +162,7 @@ bool TuPixlooker::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* Drag = static_cast<QDragMoveEvent*>(Event);
-        if (Drag->source() == DrawGrid || DroppedFiles(*Drag->mimeData()).isEmpty()) return false;
+        if (Drag->source() == DrawGrid || LocalFiles(*Drag->mimeData()).isEmpty()) return false;
         Drag->acceptProposedAction();
         return true;
     }
@@ -195,7 +173,7 @@ bool TuPixlooker::eventFilter(QObject* Watched, QEvent* Event)
         // Below the last row there is no cell: the pictures are added after the last image.
         const QPoint Cell = DrawGrid->CellAt(Drop->position().toPoint());
         const int At = Cell.x() >= 0 ? Cell.y() * DrawGrid->ColCount() + Cell.x() : std::numeric_limits<int>::max();
-        DropFiles(DroppedFiles(*Drop->mimeData()), At);
+        DropFiles(LocalFiles(*Drop->mimeData()), At);
         return true;
     }
     default: return QMainWindow::eventFilter(Watched, Event);
@@ -204,12 +182,12 @@ bool TuPixlooker::eventFilter(QObject* Watched, QEvent* Event)
 
 void TuPixlooker::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (!FirstLibrary(DroppedFiles(*Event->mimeData())).isEmpty()) Event->acceptProposedAction();
+    if (!FirstLibrary(LocalFiles(*Event->mimeData())).isEmpty()) Event->acceptProposedAction();
 }
 
 void TuPixlooker::dropEvent(QDropEvent* Event)
 {
-    const QString Library = FirstLibrary(DroppedFiles(*Event->mimeData()));
+    const QString Library = FirstLibrary(LocalFiles(*Event->mimeData()));
     if (Library.isEmpty()) return;
     Event->acceptProposedAction();
     DropFiles({Library}, -1);
@@ -252,14 +230,13 @@ std::unique_ptr<QMimeData> TuPixlooker::SelectionAsFiles()
     const TBatchExportResult Result = BatchExport(*Images, {DragFolder_->path(), First, Last});
     if (!Result.Ok()) throw EVelkaError(ExportOutcomeText(Result));
     QList<QUrl> Urls;
+    const QString Folder = DragFolder_->path();
     for (int N = First; N <= Last; ++N) {
-        const QDir Folder(DragFolder_->path());
-        const QString Png = QFileInfo(ExportFileName(Folder.path(), N, QStringLiteral(".PNG"))).fileName();
-        const QString Name = Folder.exists(Png) ? Png : QFileInfo(ExportFileName(Folder.path(), N, QStringLiteral(".BMP"))).fileName();
-        Urls.append(QUrl::fromLocalFile(Folder.filePath(Name)));
+        const QString Png = ExportFileName(Folder, N, QStringLiteral(".PNG"));
+        Urls.append(UrlOfFileName(platform::FileExists(Png) ? Png : ExportFileName(Folder, N, QStringLiteral(".BMP"))));
     }
-    const QString Placements = QDir(DragFolder_->path()).filePath(QLatin1String(PlacementFolderName));
-    if (QFileInfo(Placements).isDir()) Urls.append(QUrl::fromLocalFile(Placements));
+    const QString Placements = Folder + QLatin1Char('/') + QLatin1String(PlacementFolderName);
+    if (platform::FolderExists(Placements)) Urls.append(UrlOfFileName(Placements));
     auto Data = std::make_unique<QMimeData>();
     Data->setUrls(Urls);
     return Data;
