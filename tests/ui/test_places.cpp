@@ -3,6 +3,7 @@
 // geometry and docks; a damaged settings file is ignored.
 #include "daily_fixture.h"
 
+#include "library/nativenames.h"
 #include "ui/main/viewsettings.h"
 
 #include <QDockWidget>
@@ -120,6 +121,34 @@ TEST_F(PlacesTest, WindowGeometryAndDocksComeBackInTheNextSession)
     EXPECT_EQ(Next.size(), QSize(1100, 560));
     EXPECT_FALSE(Next.DockPreview->isVisible());
     EXPECT_TRUE(Next.DockImageList->isVisible());
+}
+
+TEST_F(PlacesTest, NamesTheSystemCannotDecodeAreRememberedByTheirBytes)
+{
+    // A library and a folder named in GBK, as unpacked from an archive made on Chinese Windows.
+    const QString Library = Temp.Path() + QStringLiteral("/") + DecodeFileName("\xD6\xD0\xCE\xC4.wzl");
+    const QString Folder = Temp.Path() + QStringLiteral("/") + DecodeFileName("\xB0\xA1");
+    ui::RememberRecentFile(QStringLiteral("/x/中文.wzl"));
+    ui::RememberRecentFile(Library);
+    ui::RememberFolder(QStringLiteral("OPD1"), Folder);
+    QFile Stored(ui::OpenEditorSettings()->fileName());
+    ASSERT_TRUE(Stored.open(QIODevice::ReadOnly));
+    const QByteArray Text = Stored.readAll();
+    EXPECT_TRUE(Text.contains("\\xd6\\xd0\\xce\\xc4.wzl)")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("/x/中文.wzl")) << "a name that is text stays readable";
+
+    EXPECT_EQ(ui::LoadRecentFiles(), (QStringList{Library, QStringLiteral("/x/中文.wzl")}));
+    EXPECT_EQ(ui::LastFolder(QStringLiteral("OPD1")), Folder);
+
+    // A file written in that form (by the next session's hand here) reads back the same.
+    Stored.close();
+    ASSERT_TRUE(Stored.open(QIODevice::WriteOnly));
+    const QByteArray Root = QFile::encodeName(Temp.Path());
+    Stored.write("[Places]\nRecentFiles=@ByteArray(" + Root + "/\\xb0\\xa1.data), /y/b.wzl\n[Folders]\nOPD1=@ByteArray(" +
+                 Root + "/\\xb0\\xa1)\n");
+    Stored.close();
+    EXPECT_EQ(ui::LoadRecentFiles(), (QStringList{Folder + QStringLiteral(".data"), QStringLiteral("/y/b.wzl")}));
+    EXPECT_EQ(ui::LastFolder(QStringLiteral("OPD1")), Folder);
 }
 
 TEST_F(PlacesTest, ADamagedSettingsFileIsIgnored)

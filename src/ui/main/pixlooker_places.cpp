@@ -2,11 +2,12 @@
 // folder each file dialog was left in, and the window's geometry with its tool bars and docks.
 #include "ui/main/pixlooker.h"
 
+#include "library/nativenames.h"
+#include "library/platformfiles.h"
 #include "ui/main/messagebox.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,7 +45,7 @@ void TuPixlooker::FillRecentMenu()
 void TuPixlooker::OpenRecent(const QString& Path)
 {
     if (Busy) return;
-    if (!QFileInfo(Path).isFile()) {
+    if (!platform::FileExists(Path)) {
         ForgetRecentFile(Path);
         ShowMessage(this, tr("文件不存在，已从最近打开的列表中删除: %1").arg(Path));
         return;
@@ -56,7 +57,7 @@ bool TuPixlooker::AskFile(TFileDialogSettings& Settings)
 {
     if (Settings.FileName.isEmpty()) Settings.Folder = LastFolder(Settings.Name);
     if (!Runners.FileDialog(this, Settings) || Settings.FileName.isEmpty()) return false;
-    RememberFolder(Settings.Name, QFileInfo(Settings.FileName).absolutePath());
+    RememberFolder(Settings.Name, FolderOfPath(Settings.FileName));
     return true;
 }
 

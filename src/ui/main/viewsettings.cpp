@@ -1,5 +1,7 @@
 #include "ui/main/viewsettings.h"
 
+#include "library/nativenames.h"
+
 #include <QFile>
 #include <QSettings>
 
@@ -94,10 +96,27 @@ const QString FolderGroup = QStringLiteral("Folders/");
 const QString GeometryKey = QStringLiteral("Window/Geometry");
 const QString StateKey = QStringLiteral("Window/State");
 
+// A path as a setting: its text while that is valid Unicode, else its bytes, which the settings
+// file's text would not keep (a name in GBK).
+QVariant PathSetting(const QString& Path)
+{
+    if (PrintableName(Path) == Path) return Path;
+    return EncodeFileName(Path);
+}
+
+// A path as PathSetting stored it; empty for anything else.
+QString PathFromSetting(const QVariant& Value)
+{
+    if (Value.typeId() == QMetaType::QByteArray) return DecodeFileName(Value.toByteArray());
+    return Value.typeId() == QMetaType::QString ? Value.toString() : QString();
+}
+
 void SaveRecentFiles(const QStringList& Files)
 {
+    QVariantList Paths;
+    for (const QString& File : Files) Paths.append(PathSetting(File));
     std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
-    Store->setValue(RecentFilesKey, Files);
+    Store->setValue(RecentFilesKey, Paths);
     Store->sync();
 }
 
@@ -154,10 +173,13 @@ QStringList LoadRecentFiles()
     std::unique_ptr<QSettings> Store = OpenSettingsForReading();
     if (!Store) return {};
     const QVariant Value = Store->value(RecentFilesKey);
-    if (Value.typeId() != QMetaType::QStringList && Value.typeId() != QMetaType::QString) return {};
+    const bool Single = Value.typeId() == QMetaType::QString || Value.typeId() == QMetaType::QByteArray;
+    const bool List = Value.typeId() == QMetaType::QStringList || Value.typeId() == QMetaType::QVariantList;
     QStringList Files;
-    for (const QString& File : Value.toStringList())
+    for (const QVariant& Item : Single ? QVariantList{Value} : List ? Value.toList() : QVariantList()) {
+        const QString File = PathFromSetting(Item);
         if (!File.isEmpty() && !Files.contains(File) && Files.size() < RecentFileCount) Files.append(File);
+    }
     return Files;
 }
 
@@ -178,14 +200,14 @@ void ForgetRecentFile(const QString& Path)
 QString LastFolder(const QString& Dialog)
 {
     std::unique_ptr<QSettings> Store = OpenSettingsForReading();
-    return Store ? Store->value(FolderGroup + Dialog).toString() : QString();
+    return Store ? PathFromSetting(Store->value(FolderGroup + Dialog)) : QString();
 }
 
 void RememberFolder(const QString& Dialog, const QString& Folder)
 {
     if (Folder.isEmpty() || Folder == LastFolder(Dialog)) return;
     std::unique_ptr<QSettings> Store = OpenSettingsForWriting();
-    Store->setValue(FolderGroup + Dialog, Folder);
+    Store->setValue(FolderGroup + Dialog, PathSetting(Folder));
     Store->sync();
 }
 
