@@ -11,13 +11,15 @@
 #include "library/pngobject.h"
 #include "library/wmimages.h"
 
-
 #include <algorithm>
 #include <exception>
 
 namespace velka {
 
 namespace {
+
+// No sprite-sheet description comes near this; a larger file is not one.
+constexpr qint64 MaxDescriptionBytes = qint64(64) << 20;
 
 bool Opaque(const QImage& Pixels)
 {
@@ -62,11 +64,7 @@ private:
 
     void ReadSheet()
     {
-        TFileStream File(Options_.Description, TFileStream::Mode::ReadShared);
-        if (File.Size() > MaxSheetDescriptionBytes)
-            throw EFormatError(TCoreText::tr("%1: too large for a sprite-sheet description").arg(Options_.Description));
-        QByteArray Text(qsizetype(File.Size()), '\0');
-        File.ReadBuffer(Text.data(), size_t(Text.size()));
+        const QByteArray Text = ReadSheetDescriptionFile(Options_.Description);
         try {
             Description_ = ParseSheetDescription(Text);
         } catch (const EFormatError& Error) {
@@ -163,6 +161,16 @@ std::unique_ptr<TGraphic> FramePicture(const QImage& Sheet, const TSheetFrame& F
     Bitmap->SetSize(Pixels.width(), Pixels.height());
     Bitmap->Draw(Pixels, 0, 0);
     return Bitmap;
+}
+
+QByteArray ReadSheetDescriptionFile(const QString& Description)
+{
+    TFileStream File(Description, TFileStream::Mode::ReadShared);
+    if (File.Size() > MaxDescriptionBytes)
+        throw EFormatError(TCoreText::tr("%1: too large for a sprite-sheet description").arg(Description));
+    QByteArray Text(qsizetype(File.Size()), '\0');
+    File.ReadBuffer(Text.data(), size_t(Text.size()));
+    return Text;
 }
 
 TBatchImportResult ImportSheet(TWMImages& Library, const TSheetImportOptions& Options, const TProgressCallback& Progress)

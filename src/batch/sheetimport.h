@@ -14,8 +14,9 @@ namespace velka {
 class TGraphic;
 struct TSheetFrame;
 
-// No sprite-sheet description comes near this; a larger file is not one.
-constexpr qint64 MaxSheetDescriptionBytes = qint64(64) << 20;
+// The text of a sprite-sheet description file, read by its name's bytes. Raises EFOpenError when
+// it cannot be read and EFormatError when it is too large to be one.
+QByteArray ReadSheetDescriptionFile(const QString& Description);
 
 struct TSheetImportOptions {
     QString Description;  // SHEET.json; its meta.image names the sheet picture beside it

@@ -11,7 +11,6 @@
 #include "ui/main/filedialogs.h"
 #include "ui/main/radiogroup.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -104,13 +103,10 @@ std::pair<int32_t, int32_t> SheetBlock(const TWMImages& Library, const TSheetImp
     if (Options.Mode == TImportMode::Append) return {Library.ImageCount, 0};
     if (Options.Mode == TImportMode::Insert) return {Options.Start, 0};
     int32_t Frames = 0;
-    QFile Description(Options.Description);
-    if (Description.open(QIODevice::ReadOnly)) {
-        try {
-            Frames = int32_t(ParseSheetDescription(Description.read(MaxSheetDescriptionBytes)).Frames.size());
-        } catch (const std::exception&) {
-            // The run refuses the description before it writes anything.
-        }
+    try {
+        Frames = int32_t(ParseSheetDescription(ReadSheetDescriptionFile(Options.Description)).Frames.size());
+    } catch (const std::exception&) {
+        // The run refuses the description before it writes anything.
     }
     return {Options.Start, std::max(0, std::min(Frames, Library.ImageCount - Options.Start))};
 }
