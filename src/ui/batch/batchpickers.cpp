@@ -4,7 +4,6 @@
 #include "ui/main/viewsettings.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace velka::ui {
 

@@ -2,6 +2,7 @@
 
 #include "batch/filelists.h"
 #include "library/nativenames.h"
+#include "library/platformfiles.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/main/dialogparts.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -281,11 +281,11 @@ void TfrmConvertDlg::BitBtnOKClick()
     SetProgress(ProgressBar, 0, 0);
     if (CheckBox1->isChecked()) {
         // The folders as typed count, not only as browsed.
-        if (!QFileInfo(Source).isDir()) {
+        if (!platform::FolderExists(Source)) {
             ShowMessage(this, tr("旧文件目录不存在: %1").arg(Source));
             return;
         }
-        if (!QFileInfo(Target).isDir()) {
+        if (!platform::FolderExists(Target)) {
             ShowMessage(this, tr("新文件目录不存在: %1").arg(Target));
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "batch/filelists.h"
 #include "batch/inttext.h"
+#include "library/nativenames.h"
 #include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
@@ -10,7 +11,6 @@
 #include "ui/main/viewsettings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -186,7 +186,7 @@ void TuFrmInputMany::BitBtnOKClick()
         ListPictureFiles(WithTrailingSeparator(TrimBlanks(RunOptions.Folder)), Pictures);
     NaturalNames_.clear();
     for (const QString& Picture : Pictures)
-        if (!IsNumberedPicture(Picture)) NaturalNames_.append(QFileInfo(Picture).fileName());
+        if (!IsNumberedPicture(Picture)) NaturalNames_.append(FileNameOfPath(Picture));
     std::sort(NaturalNames_.begin(), NaturalNames_.end(), [](const QString& A, const QString& B) {
         return CompareNaturally(A, B) < 0;
     });

@@ -4,6 +4,7 @@
 #include "library/dib.h"
 #include "library/errors.h"
 #include "library/picturefile.h"
+#include "library/platformfiles.h"
 #include "library/pngobject.h"
 #include "library/wmimages.h"
 #include "ui/main/browser.h"
@@ -36,7 +37,7 @@ void TuPixlooker::FileListBox1Change()
     const QString Path = FileListBox1->FileName();
     if (Path.isEmpty()) return;
     // A click on the open library keeps it, with its history.
-    if (Images && QFileInfo(Images->FileName) == QFileInfo(Path)) return;
+    if (Images && platform::SameFile(Images->FileName, Path)) return;
     RunGuarded([this, Path] { OpenLibrary(Path); });
     ShowLibraryChange();
 }

@@ -131,7 +131,7 @@ void TuPixlooker::ExportImage()
 
     // The typed name gives only the folder; the file is named as the batch export names it.
     const QString Target =
-        ExportFileName(QFileInfo(SaveDialog1.FileName).absolutePath(), Index, PictureExtension(*Graphic));
+        ExportFileName(FolderOfPath(SaveDialog1.FileName), Index, PictureExtension(*Graphic));
     SaveDialog1.FileName = Target;
     if (!SavePictureFile(*Graphic, Target)) Fail(tr("未知的图片类型"));
     ShowMessage(this, tr("图片导出成功 ！！！"));
