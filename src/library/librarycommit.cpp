@@ -302,6 +302,7 @@ void TLibraryCommit::Discard()
 
 void TLibraryCommit::WriteRecord(bool Committing, const std::vector<TStep>& Steps) const
 {
+    TReplacementFile::RunFailureHook("record");
     const QString Record = JournalFileName(DataFile_);
     const QString Temporary = NewTemporaryName(Record);
     const TLiveSideFile Live(Temporary);

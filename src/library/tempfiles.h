@@ -37,8 +37,9 @@ public:
     // From now on the file belongs to a commit record, which renames it (or the next open does).
     void HandOver();
 
-    // Tests make a stage fail ("write": every write to Stream(), "flush": Finish, "rename": each
-    // rename of a commit) by throwing from this hook. An empty hook switches it off.
+    // Tests make a stage fail ("write": every write to Stream(), "flush": Finish, "record": each
+    // commit or undo record a commit writes, "rename": each rename of a commit) by throwing from
+    // this hook. An empty hook switches it off.
     using FailureHook = std::function<void(const char* Stage)>;
     static void SetFailureHookForTesting(FailureHook Hook);
     static void RunFailureHook(const char* Stage);

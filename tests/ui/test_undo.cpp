@@ -365,6 +365,41 @@ TEST_P(UndoTest, AStepThatFailsLeavesTheLibraryAsItWasAndSaysSo)
     EXPECT_FALSE(Window->Busy);
 }
 
+TEST_P(UndoTest, ARangeOfOffsetsAndItsUndoAreOneSaveEach)
+{
+    OpenMixed();
+    // The saves made, counted by the commit records they write.
+    auto Saves = std::make_shared<int>(0);
+    TReplacementFile::SetFailureHookForTesting([Saves](const char* Stage) {
+        if (QByteArray(Stage) == "record") ++*Saves;
+    });
+    const std::vector<TImageView> Before = Stored();
+    AnswerOffsets(ui::TuFrmXYEditor::AddToRange, "-3", "4", 0, 6);
+    Window->BtnOffset->trigger();
+    EXPECT_EQ(*Saves, 1);
+    const std::vector<TImageView> Edited = Stored();
+    ASSERT_NE(Edited, Before);
+    Undo();
+    EXPECT_EQ(*Saves, 2);
+    EXPECT_EQ(Stored(), Before);
+    Redo();
+    EXPECT_EQ(*Saves, 3);
+    EXPECT_EQ(Stored(), Edited);
+
+    // That save failing before it is decided leaves every offset as it was.
+    Log.Messages.clear();
+    TReplacementFile::SetFailureHookForTesting([](const char* Stage) {
+        if (QByteArray(Stage) == "record") throw EStreamError("the disk refused the record");
+    });
+    Undo();
+    TReplacementFile::SetFailureHookForTesting({});
+    ASSERT_EQ(Log.Messages.size(), 1);
+    EXPECT_TRUE(Log.Messages[0].startsWith(QStringLiteral("撤销失败: 批量增加偏移 00000-00006\n图片库保持原样")))
+        << Log.Messages[0].toStdString();
+    EXPECT_EQ(Stored(), Edited);
+    EXPECT_EQ(Shown(), Edited);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, UndoTest, testing::Values(".wzl", ".data"));
 
 }  // namespace

@@ -159,24 +159,16 @@ qint64 TOffsetStep::HeldBytes() const { return qint64(Held_.size() * sizeof(TRec
 void TOffsetStep::Swap(TWMImages& Library)
 {
     std::vector<int32_t> Indexes;
+    std::vector<TOffsetChange> Changes;
     Indexes.reserve(Held_.size());
-    for (const TRecordedOffset& Offset : Held_) Indexes.push_back(Offset.Index);
-    std::vector<TRecordedOffset> Current = RecordOffsets(Library, Indexes);
-    size_t Written = 0;
-    try {
-        for (; Written < Held_.size(); ++Written)
-            Library.SetImageOffset(Held_[Written].Index, Held_[Written].X, Held_[Written].Y);
-    } catch (...) {
-        // Offsets are written in place: what was written goes back, so the swap is all or nothing.
-        for (size_t K = 0; K < Written; ++K) {
-            try {
-                Library.SetImageOffset(Current[K].Index, Current[K].X, Current[K].Y);
-            } catch (const std::exception&) {
-                // The first failure is the one reported.
-            }
-        }
-        throw;
+    Changes.reserve(Held_.size());
+    for (const TRecordedOffset& Offset : Held_) {
+        Indexes.push_back(Offset.Index);
+        Changes.push_back({Offset.Index, Offset.X, Offset.Y});
     }
+    std::vector<TRecordedOffset> Current = RecordOffsets(Library, Indexes);
+    // One save for the whole range: it changes every offset or none.
+    Library.SetImageOffsets(Changes);
     Held_ = std::move(Current);
 }
 
