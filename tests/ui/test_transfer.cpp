@@ -234,11 +234,11 @@ TEST_F(MainWindowTest, ALibraryThatTakesNoEditsRefusesPastedAndDroppedPicturesAn
     OpenThroughDialog(Temp.File("r.wil"));
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
     Window->PasteAction->trigger();
-    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片"));
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片  只读：此格式的文件不能修改"));
     SelectImage(1);  // the status bar names the image again
     TPNGObject(QImage(2, 2, QImage::Format_ARGB32)).SaveToFile(Temp.File("p.png"));
     Window->DropFiles({Temp.File("p.png")}, 0);
-    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片"));
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能放入图片  只读：此格式的文件不能修改"));
     EXPECT_EQ(OpenLibraryFile(Temp.File("r.wil"))->ImageCount, 3);
     EXPECT_TRUE(Log.Messages.isEmpty());
 }

@@ -400,6 +400,32 @@ TEST_P(UndoTest, ARangeOfOffsetsAndItsUndoAreOneSaveEach)
     EXPECT_EQ(Shown(), Edited);
 }
 
+TEST_P(UndoTest, ALibraryThatNoLongerTakesEditsRefusesUndoAndRedoWithTheReasonAndKeepsTheHistory)
+{
+    OpenMixed();
+    AnswerOffsets(ui::TuFrmXYEditor::AddToRange, "-3", "4", 2, 5);
+    Window->BtnOffset->trigger();
+    AnswerDelete(6, 6, ui::TuFrmDelImages::Blank);
+    Window->BtnDelete->trigger();
+    Undo();
+    const std::vector<TImageView> Now = Stored();
+    Log.Messages.clear();
+    // Its folder stopped taking files, say, when the window last read it afresh.
+    Library()->RefuseEdits(QStringLiteral("the file or its folder cannot be written"), TReadOnlyCause::WriteAccess);
+
+    const QString Why = QStringLiteral("  只读：此文件或其所在的文件夹不能写入");
+    Undo();
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("不能撤销: 批量增加偏移 00002-00005") + Why);
+    Redo();
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("不能重做: 空图片替换 00006") + Why);
+    Window->DeleteAction->trigger();
+    EXPECT_EQ(Window->StatusText(3), QStringLiteral("此文件只能查看，不能修改") + Why);
+    EXPECT_EQ(Stored(), Now);
+    EXPECT_TRUE(Log.Messages.isEmpty()) << Log.Messages.join('|').toStdString();
+    EXPECT_EQ(Window->UndoStack->count(), 2);
+    EXPECT_EQ(Window->UndoStack->index(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, UndoTest, testing::Values(".wzl", ".data"));
 
 }  // namespace

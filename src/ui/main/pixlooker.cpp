@@ -458,6 +458,13 @@ bool TuPixlooker::LibraryEditable() const
     return Images && Images->Editable && Images->PasswordOK;
 }
 
+bool TuPixlooker::RefuseEdit(const QString& What)
+{
+    if (LibraryEditable()) return false;
+    if (Images) SetStatusText(3, (What.isEmpty() ? tr("此文件只能查看，不能修改") : What) + QStringLiteral("  ") + ReadOnlyText());
+    return true;
+}
+
 int TuPixlooker::CurrentImage() const { return DrawGrid->Row() * DrawGrid->ColCount() + DrawGrid->Col(); }
 
 std::pair<int, int> TuPixlooker::SelectedRange() const

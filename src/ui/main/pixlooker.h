@@ -277,6 +277,9 @@ private:
     // A command that sets Busy for its run; false (nothing run) while Busy is already set.
     bool RunBusy(const std::function<void()>& Command, const QString& FailureText = QString());
     bool LibraryEditable() const;
+    // Refuses an edit up front when the open library takes none: the status bar says What was
+    // refused (an edit, when empty) and why. True when refused.
+    bool RefuseEdit(const QString& What = QString());
     bool PasswordSettable() const;
     void FreeLibrary();
     // Replaces the open library by the one Make gives (none: no library) and initialises it;

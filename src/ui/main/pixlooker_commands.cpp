@@ -49,7 +49,7 @@ int32_t StrictInteger(const QString& Text)
 
 void TuPixlooker::BtnImportClick()
 {
-    if (!LibraryEditable()) return;
+    if (RefuseEdit()) return;
     if (RunBusy([this] { GuardEdit([this] { ImportPicture(); }); }, ImportFailed())) ShowLibraryChange();
 }
 
@@ -139,7 +139,7 @@ void TuPixlooker::ExportImage()
 
 void TuPixlooker::BtnDeleteClick()
 {
-    if (!LibraryEditable() || Busy) return;
+    if (Busy || RefuseEdit()) return;
     const auto [First, Last] = DrawGrid->SelectedRange();
     TDeleteValues Values{First, Last, TuFrmDelImages::Delete, Images->ImageCount};
     if (!Runners.DeleteImages(this, Values)) return;
@@ -148,7 +148,7 @@ void TuPixlooker::BtnDeleteClick()
 
 void TuPixlooker::DeleteSelection()
 {
-    if (!LibraryEditable() || Busy) return;
+    if (Busy || RefuseEdit()) return;
     const auto [First, Last] = SelectedRange();
     if (First > Last || First >= Images->ImageCount) return;
     if (AskOkCancel(this, DeleteQuestion(First, Last, false))) DeleteRange(First, Last, false);
@@ -178,7 +178,7 @@ void TuPixlooker::DeleteRange(int First, int Last, bool Blank)
 
 void TuPixlooker::BtnOffsetClick()
 {
-    if (!LibraryEditable()) return;
+    if (RefuseEdit()) return;
     if (RunBusy([this] { GuardEdit([this] { EditOffsets(); }); })) ShowLibraryChange();
 }
 
@@ -332,7 +332,7 @@ TEditHooks TuPixlooker::RecordingHooks(const TBlockStepMaker& Make)
 
 void TuPixlooker::BtnImportMoreClick()
 {
-    if (!LibraryEditable()) return;
+    if (RefuseEdit()) return;
     const TEditHooks Hooks = RecordingHooks([](TUndoTarget& Target, int32_t First, int32_t Length, TImageRecord Replaced) {
         return std::make_unique<TBatchImportStep>(Target, First, Length, std::move(Replaced));
     });
@@ -364,7 +364,7 @@ void TuPixlooker::BtnExportSheetClick()
 
 void TuPixlooker::BtnImportSheetClick()
 {
-    if (!LibraryEditable()) return;
+    if (RefuseEdit()) return;
     const int Start = SelectedRange().first;
     const TEditHooks Hooks = RecordingHooks([](TUndoTarget& Target, int32_t First, int32_t Length, TImageRecord Replaced) {
         return std::make_unique<TSheetImportStep>(Target, First, Length, std::move(Replaced));

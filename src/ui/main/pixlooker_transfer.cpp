@@ -100,10 +100,7 @@ void TuPixlooker::CopySelection()
 void TuPixlooker::PasteImages()
 {
     if (!Images || Busy) return;
-    if (!LibraryEditable()) {
-        SetStatusText(3, TakesNoPictures());
-        return;
-    }
+    if (RefuseEdit(TakesNoPictures())) return;
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     if (!Data) return;
     TImageRecord Pasted;
@@ -206,10 +203,7 @@ void TuPixlooker::DropFiles(const QStringList& Files, int At)
     }
     const QStringList Pictures = PictureFiles(Files);
     if (Pictures.isEmpty() || !Images) return;
-    if (!LibraryEditable()) {
-        SetStatusText(3, TakesNoPictures());
-        return;
-    }
+    if (RefuseEdit(TakesNoPictures())) return;
     TImageRecord Dropped;
     RunGuarded([&] { Dropped = ImagesFromFiles(Pictures); }, tr("图片导入失败 ！！！"));
     if (Dropped.empty()) return;

@@ -105,6 +105,8 @@ bool TuPixlooker::RunStep(bool Undo)
         return false;
     }
     const QString Name = StepAt(UndoStack->index() - (Undo ? 1 : 0))->text();
+    // The history stays: the library may take edits again when it is opened afresh.
+    if (RefuseEdit((Undo ? tr("不能撤销: %1") : tr("不能重做: %1")).arg(Name))) return false;
     StepFailure_.reset();
     Busy = true;
     Undo ? UndoStack->undo() : UndoStack->redo();
