@@ -340,29 +340,70 @@ TEST_P(UndoTest, TheHistoryKeepsTheNearestStepsWithinItsBudget)
     EXPECT_NE(Stored(), Start);
 }
 
-TEST_P(UndoTest, AStepThatFailsLeavesTheLibraryAsItWasAndSaysSo)
+TEST_P(UndoTest, AStepThatFailsLeavesTheLibraryAsItWasOrAsTheStepMakesItAndSaysWhich)
+{
+    struct TCase {
+        const char* Stage;
+        bool Completed;  // the save had been decided when it failed
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        // The new files fail to reach the disk: the save gives up before it is decided.
+        {"flush", false, "撤销失败: 空图片替换 00002-00003\n图片库保持原样，撤销记录已清除。\n原因: "},
+        // A rename after the commit record: reading the library afresh completes the save.
+        {"rename", true, "已撤销: 空图片替换 00002-00003\n保存时出错，重新读取文件时已完成保存，撤销记录已清除。\n原因: "},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Stage);
+        OpenMixed(QString::fromLatin1(Case.Stage));
+        const std::vector<TImageView> Before = Stored();
+        AnswerDelete(2, 3, ui::TuFrmDelImages::Blank);  // its undo replaces images: a compacting save
+        Window->BtnDelete->trigger();
+        const std::vector<TImageView> After = Stored();
+        // Once.
+        auto Failed = std::make_shared<bool>(false);
+        TReplacementFile::SetFailureHookForTesting([Failed, Stage = QByteArray(Case.Stage)](const char* Now) {
+            if (Stage != Now || *Failed) return;
+            *Failed = true;
+            throw EStreamError("the disk refused the data");
+        });
+        Undo();
+        TReplacementFile::SetFailureHookForTesting({});
+        ASSERT_EQ(Log.Messages.size(), 2);
+        EXPECT_TRUE(Log.Messages[1].startsWith(QString::fromUtf8(Case.Message))) << Log.Messages[1].toStdString();
+        EXPECT_TRUE(Log.Messages[1].contains(QStringLiteral("the disk refused the data")));
+        EXPECT_EQ(Stored(), Case.Completed ? Before : After);
+        EXPECT_EQ(Shown(), Stored());
+        EXPECT_EQ(Window->UndoStack->count(), 0);
+        EXPECT_FALSE(Window->Busy);
+    }
+}
+
+TEST_P(UndoTest, AnEditWhoseSaveIsCompletedByReadingTheLibraryAfreshSaysSoAndEndsTheHistory)
 {
     OpenMixed();
-    AnswerDelete(2, 3, ui::TuFrmDelImages::Blank);  // its undo replaces images: a compacting save
-    Window->BtnDelete->trigger();
-    const std::vector<TImageView> After = Stored();
-    // The new files fail to reach the disk, once: the save gives up before it is decided.
+    Window->ApplyImageOffset(0, 1, 1);  // a step the history held
+    const int Count = Library()->ImageCount;
+    // A rename after the commit record fails, once.
     auto Failed = std::make_shared<bool>(false);
     TReplacementFile::SetFailureHookForTesting([Failed](const char* Stage) {
-        if (QByteArray(Stage) != "flush" || *Failed) return;
+        if (QByteArray(Stage) != "rename" || *Failed) return;
         *Failed = true;
-        throw EStreamError("the disk refused the data");
+        throw EStreamError("the disk refused the rename");
     });
-    Undo();
+    SelectImage(2);
+    FileAnswers = {WritePictureFile(QStringLiteral("r.bmp"), 9, 7, 20)};
+    AnswerImageInput(3, -4, ui::TuFrmImgInput::Replace);
+    Window->BtnImport->trigger();
     TReplacementFile::SetFailureHookForTesting({});
-    ASSERT_EQ(Log.Messages.size(), 2);
-    EXPECT_TRUE(Log.Messages[1].startsWith(QStringLiteral("撤销失败: 空图片替换 00002-00003\n图片库保持原样，撤销记录已清除。\n原因: ")))
-        << Log.Messages[1].toStdString();
-    EXPECT_TRUE(Log.Messages[1].contains(QStringLiteral("the disk refused the data")));
-    EXPECT_EQ(Stored(), After);
-    EXPECT_EQ(Shown(), After);
+    ASSERT_TRUE(*Failed) << "replacing an image renames a file";
+    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("保存时出错，重新读取文件时已完成保存，撤销记录已清除。\n原因: ") +
+                                        QString::fromUtf8(EStreamError("the disk refused the rename").what())});
+    EXPECT_EQ(InfoOf(*Library(), 2), (TInfo{9, 7, 3, -4}));
+    EXPECT_EQ(int(Stored().size()), Count);
+    EXPECT_EQ(Shown(), Stored());
     EXPECT_EQ(Window->UndoStack->count(), 0);
-    EXPECT_FALSE(Window->Busy);
+    EXPECT_FALSE(Window->BtnUndo->isEnabled());
 }
 
 TEST_P(UndoTest, ARangeOfOffsetsAndItsUndoAreOneSaveEach)

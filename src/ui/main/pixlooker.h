@@ -338,8 +338,13 @@ private:
     // The image number where the grid's selection starts (it may lie past the last image).
     int SelectedStart() const;
     // Runs an edit of the open library; when it raises, the library is read afresh from its file
-    // before the error passes on.
+    // before the error passes on, unless reading it afresh completed the edit's save: then the
+    // window says so instead.
     void GuardEdit(const std::function<void()>& Edit);
+    // Reads the library afresh after a failed save; true when that completed the save (the
+    // history is then cleared, as it is when KeepHistory is false).
+    bool ReloadAfterFailedSave(bool KeepHistory);
+    static QString SaveCompletedText();
     // The step a batch dialog's run makes, given its block.
     using TBlockStepMaker =
         std::function<std::unique_ptr<TLibraryStep>(TUndoTarget& Target, int32_t First, int32_t Length, TImageRecord)>;

@@ -9,6 +9,7 @@
 #include "batch/librarypicture.h"
 #include "library/errors.h"
 #include "library/gbk.h"
+#include "library/librarycommit.h"
 #include "library/packageimages.h"
 #include "library/packagelayout.h"
 #include "library/picturefile.h"
@@ -57,17 +58,30 @@ void TuPixlooker::GuardEdit(const std::function<void()>& Edit)
 {
     try {
         Edit();
-    } catch (...) {
-        // A failed save leaves the file as it was, but the library object may hold the edit
-        // in memory: read it afresh, so that window, history and file agree again.
+    } catch (const std::exception& Error) {
+        bool Completed = false;
         try {
-            ReloadLibrary(true);
+            Completed = ReloadAfterFailedSave(true);
         } catch (const std::exception&) {
             // The window then holds no library; the edit's failure is the one to report.
         }
-        throw;
+        if (!Completed) throw;
+        ShowMessage(this, SaveCompletedText() + QLatin1Char('\n') + tr("原因: %1").arg(FailureReason(Error)));
     }
 }
+
+bool TuPixlooker::ReloadAfterFailedSave(bool KeepHistory)
+{
+    // A save that failed before its commit record was on the disk left the file as it was, but
+    // the library object may hold the edit in memory; one that failed after it has happened, and
+    // reading the library afresh completes it. Either way window, history and file agree again
+    // once the library is read afresh; an edit completed so has no step, so the history goes.
+    const bool Completed = Images && TLibraryCommit::InProgress(Images->FileName);
+    ReloadLibrary(KeepHistory && !Completed);
+    return Completed;
+}
+
+QString TuPixlooker::SaveCompletedText() { return tr("保存时出错，重新读取文件时已完成保存，撤销记录已清除。"); }
 
 QString TuPixlooker::NothingChanged() { return tr("已取消，图片库没有改变。"); }
 

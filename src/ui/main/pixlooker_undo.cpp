@@ -97,7 +97,8 @@ void TuPixlooker::UndoSteps(int Count)
 }
 
 // One step back or forward. A step that fails leaves the library as it was before the step was
-// tried (its save either happened whole or not at all); the history no longer matches it then.
+// tried or as the step makes it (its save happened whole or not at all); the history no longer
+// matches it then.
 bool TuPixlooker::RunStep(bool Undo)
 {
     if (Busy || !Images) {
@@ -114,9 +115,12 @@ bool TuPixlooker::RunStep(bool Undo)
     if (StepFailure_) {
         const QString Reason = *StepFailure_;
         StepFailure_.reset();
-        RunGuarded([this] { ReloadLibrary(false); });
-        ShowMessage(this, (Undo ? tr("撤销失败: %1") : tr("重做失败: %1")).arg(Name) + QLatin1Char('\n') +
-                              tr("图片库保持原样，撤销记录已清除。") + QLatin1Char('\n') + tr("原因: %1").arg(Reason));
+        bool Completed = false;
+        RunGuarded([&] { Completed = ReloadAfterFailedSave(false); });
+        const QString Outcome = Completed ? (Undo ? tr("已撤销: %1") : tr("已重做: %1")).arg(Name) + QLatin1Char('\n') + SaveCompletedText()
+                                          : (Undo ? tr("撤销失败: %1") : tr("重做失败: %1")).arg(Name) + QLatin1Char('\n') +
+                                                tr("图片库保持原样，撤销记录已清除。");
+        ShowMessage(this, Outcome + QLatin1Char('\n') + tr("原因: %1").arg(Reason));
         return false;
     }
     KeepWithinBudget();
