@@ -3,6 +3,8 @@
 // delete) stops at the next image too, before it has changed anything.
 #include "daily_fixture.h"
 
+#include "library/errors.h"
+#include "library/tempfiles.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/main/longrun.h"
@@ -43,23 +45,49 @@ protected:
     }
 };
 
-TEST_F(CancelTest, ABatchImportStopsAtAPictureAndKeepsWhatItSaved)
+TEST_F(CancelTest, ABatchImportStopsAtAPictureAndSavesWhatItKeptAsOneChange)
 {
-    TAnsweredDialogs Answers;
-    const QString Path = Temp.File(QStringLiteral("lib.wzl"));
-    MakeNumberedLibrary(Path, 2);
-    std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
+    struct TCase {
+        const char* FailingStage;  // of the save at the end, none when empty
+        int Count;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"", 5, "已导入 3 / 6 张，已取消"},
+        // The new index fails to reach the disk: the pictures appended before are cut off again.
+        {"flush", 2, "图片导入失败 ！！！\n原因: "},
+    };
     QDir().mkpath(Temp.File(QStringLiteral("in")));
     for (int I = 1; I <= 6; ++I) WritePicture(Temp.File(QStringLiteral("in/%1.bmp").arg(I)), 2 + I, 3);
-    ui::TuFrmInputMany Dialog;
-    Dialog.SetLibrary(Library.get());
-    Find<QLineEdit>(Dialog, "EditFileDir")->setText(Temp.File(QStringLiteral("in")));
-    Dialog.show();
-    CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 3);
-    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("已导入 3 / 6 张，已取消")});
-    std::unique_ptr<TWMImages> Stored = OpenLibraryFile(Path);
-    ASSERT_EQ(Stored->ImageCount, 5);
-    EXPECT_EQ(InfoOf(*Stored, 4).W, 5);  // pictures 1 to 3 went in, in order, and were saved
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.FailingStage);
+        TAnsweredDialogs Answers;
+        const QString Path = Temp.File(QStringLiteral("lib%1.wzl").arg(QLatin1String(Case.FailingStage)));
+        MakeNumberedLibrary(Path, 2);
+        const std::vector<uint8_t> Before = ReadFileBytes(Path);
+        std::unique_ptr<TWMImages> Library = OpenLibraryFile(Path);
+        TReplacementFile::SetFailureHookForTesting([Stage = QByteArray(Case.FailingStage)](const char* Now) {
+            if (!Stage.isEmpty() && Stage == Now) throw EStreamError("the disk refused the data");
+        });
+        ui::TuFrmInputMany Dialog;
+        Dialog.SetLibrary(Library.get());
+        Find<QLineEdit>(Dialog, "EditFileDir")->setText(Temp.File(QStringLiteral("in")));
+        Dialog.show();
+        CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 3);
+        TReplacementFile::SetFailureHookForTesting({});
+        ASSERT_EQ(Answers.Messages.size(), 1u);
+        const QString Message = Answers.Messages[0];
+        EXPECT_TRUE(Message.startsWith(QString::fromUtf8(Case.Message))) << Message.toStdString();
+        Library.reset();
+        std::unique_ptr<TWMImages> Stored = OpenLibraryFile(Path);
+        ASSERT_EQ(Stored->ImageCount, Case.Count);
+        if (Case.Count == 2) {
+            EXPECT_TRUE(Message.endsWith(QStringLiteral("图片库没有保存，保持导入前的状态。"))) << Message.toStdString();
+            EXPECT_EQ(ReadFileBytes(Path), Before) << "not a byte of the pictures stays behind";
+        } else {
+            EXPECT_EQ(InfoOf(*Stored, 4).W, 5);  // pictures 1 to 3 went in, in order
+        }
+    }
 }
 
 TEST_F(CancelTest, ABatchExportStopsAfterAnImageAndSaysHowMany)
