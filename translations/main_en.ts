@@ -901,5 +901,21 @@ use Add to a range with a negative X or Y.</translation>
         <source>索引修复成功，丢弃 %1 张图片 ！！！</source>
         <translation>Index repaired, %1 images dropped!</translation>
     </message>
+    <message>
+        <source>此文件只能查看，不能修改</source>
+        <translation>This library can only be viewed; it takes no edits</translation>
+    </message>
+    <message>
+        <source>保存时出错，重新读取文件时已完成保存，撤销记录已清除。</source>
+        <translation>Saving failed part-way; reading the library again completed the save. The undo history was cleared.</translation>
+    </message>
+    <message>
+        <source>不能撤销: %1</source>
+        <translation>Cannot undo: %1</translation>
+    </message>
+    <message>
+        <source>不能重做: %1</source>
+        <translation>Cannot redo: %1</translation>
+    </message>
 </context>
 </TS>
