@@ -406,6 +406,22 @@ TEST_P(UndoTest, AnEditWhoseSaveIsCompletedByReadingTheLibraryAfreshSaysSoAndEnd
     EXPECT_FALSE(Window->BtnUndo->isEnabled());
 }
 
+TEST_P(UndoTest, ANudgeWhoseSaveFailsLeavesWindowAndFileAsTheyWere)
+{
+    OpenMixed();
+    const std::vector<TImageView> Before = Stored();
+    TReplacementFile::SetFailureHookForTesting([](const char* Stage) {
+        if (QByteArray(Stage) == "record") throw EStreamError("the disk refused the record");
+    });
+    EXPECT_FALSE(Window->ApplyImageOffset(2, 9, 9));
+    TReplacementFile::SetFailureHookForTesting({});
+    ASSERT_EQ(Log.Messages.size(), 1);
+    EXPECT_TRUE(Log.Messages[0].startsWith(QStringLiteral("图片编号:00002 坐标修改失败\n"))) << Log.Messages[0].toStdString();
+    EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(Shown(), Before) << "the window does not show the offset that was not saved";
+    EXPECT_EQ(Window->UndoStack->count(), 0);
+}
+
 TEST_P(UndoTest, ARangeOfOffsetsAndItsUndoAreOneSaveEach)
 {
     OpenMixed();
