@@ -279,14 +279,16 @@ bool TuPixlooker::ApplyImageOffset(int Index, int X, int Y)
     }
     std::vector<TRecordedOffset> Previous;
     try {
-        WriteOffset(Index, X, Y, Previous);
+        GuardEdit([&] { WriteOffset(Index, X, Y, Previous); });
     } catch (const std::exception& Error) {
         const QString Failure = tr("图片编号:%1 坐标修改失败").arg(ImageNumberLabel(Index));
         SetStatusText(3, Failure);
         ShowMessage(this, Failure + QLatin1Char('\n') + FailureReason(Error));
         return false;
     }
-    PushStep(std::make_unique<TNudgeStep>(*this, Previous.front()));
+    // Nothing recorded: the save failed after it was decided and reading the library afresh
+    // completed it, which ended the history.
+    if (!Previous.empty()) PushStep(std::make_unique<TNudgeStep>(*this, Previous.front()));
     // The selected image's description (status panel 2) and both previews show the new offset.
     if (Index == SelectedIndex) DrawGridSelectCell(SelectedCol, SelectedRow);
     Workbench->RefreshOffsets();
