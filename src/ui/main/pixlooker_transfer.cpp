@@ -32,11 +32,7 @@ namespace velka::ui {
 
 namespace {
 
-bool IsLibraryFile(const QString& Path)
-{
-    const QString Extension = UpperExtension(Path);
-    return Extension == u".WIL" || Extension == u".WZL" || Extension == u".DATA" || Extension == u".WIS";
-}
+bool IsLibraryFile(const QString& Path) { return FormatOfFile(Path) != nullptr; }
 
 // The local files Data names.
 QStringList DroppedFiles(const QMimeData& Data)
