@@ -203,5 +203,9 @@
         <source>its stored image is damaged: %1</source>
         <translation>其保存的图像已损坏：%1</translation>
     </message>
+    <message>
+        <source>%1: converted, %2 damaged images: %3</source>
+        <translation>%1：已转换，%2 张图片已损坏：%3</translation>
+    </message>
 </context>
 </TS>

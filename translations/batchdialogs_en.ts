@@ -11,10 +11,6 @@
 <context>
     <name>velka::ui::TfrmConvertDlg</name>
     <message>
-        <source>%1 张图片无法读取，已作为空图片写入</source>
-        <translation>%1 images could not be read and were written as empty images</translation>
-    </message>
-    <message>
         <source>素材批量转换工具</source>
         <translation>Batch Library Converter</translation>
     </message>
@@ -37,26 +33,6 @@
     <message>
         <source>新文件:</source>
         <translation>Target file:</translation>
-    </message>
-    <message>
-        <source>WIL 转 DATA</source>
-        <translation>WIL to DATA</translation>
-    </message>
-    <message>
-        <source>WIL 转 WZL</source>
-        <translation>WIL to WZL</translation>
-    </message>
-    <message>
-        <source>WZL 转 DATA</source>
-        <translation>WZL to DATA</translation>
-    </message>
-    <message>
-        <source>WIS 转 DATA</source>
-        <translation>WIS to DATA</translation>
-    </message>
-    <message>
-        <source>WIS 转 WZL</source>
-        <translation>WIS to WZL</translation>
     </message>
     <message>
         <source>格式转换设置</source>
@@ -119,6 +95,26 @@
     <message>
         <source>已取消：已转换 %1 个文件，正在转换的文件没有写入。</source>
         <translation>Cancelled: %1 files converted; the file being converted was not written.</translation>
+    </message>
+    <message>
+        <source>已转换，%1 张图片已损坏（已作为空图片写入）：%2</source>
+        <translation>Converted; %1 damaged images were written as empty images: %2</translation>
+    </message>
+    <message>
+        <source>已转换的文件中有 %1 张图片已损坏（已作为空图片写入），详见日志</source>
+        <translation>The converted files hold %1 damaged images, written as empty images; see the log</translation>
+    </message>
+    <message>
+        <source>%1 转 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>DATA 文件的副本保留图片密码</source>
+        <translation>A DATA copy keeps the image password</translation>
+    </message>
+    <message>
+        <source>当前文件已加密，请输入密码：</source>
+        <translation>This file is protected. Enter its password:</translation>
     </message>
 </context>
 <context>

@@ -10,23 +10,13 @@
 #include "library/errors.h"
 #include "library/platformfiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
 namespace velka {
 
 namespace {
-
-struct TConversionRow {
-    TLibraryKind Source;
-    TLibraryKind Target;
-};
-
-constexpr TConversionRow ConversionRows[ConversionCount] = {
-    {TLibraryKind::WIL, TLibraryKind::DATA}, {TLibraryKind::WIL, TLibraryKind::WZL},
-    {TLibraryKind::WZL, TLibraryKind::DATA}, {TLibraryKind::WIS, TLibraryKind::DATA},
-    {TLibraryKind::WIS, TLibraryKind::WZL},
-};
 
 int16_t ReadInt16(const std::array<uint8_t, 16>& Header, size_t At)
 {
@@ -74,15 +64,15 @@ private:
         Source_->Access = TOpenAccess::Read;
         Source_->Initialize();
         if (!Source_->PasswordOK) return Fail(TCoreText::tr("wrong password"));
-        const QString Extension = UpperExtension(Result_.Target);
-        if (Extension != ExtensionOf(TLibraryKind::WZL) && Extension != ExtensionOf(TLibraryKind::DATA))
+        const TLibraryFormat* TargetFormat = FormatOfFile(Result_.Target);
+        if (!TargetFormat || !TargetFormat->Can(TFormatCapability::Writable))
             return Fail(TCoreText::tr("the target must be a .wzl or .data file: %1").arg(Result_.Target));
         if (platform::PathExists(Result_.Target) && !ConfirmOverwrite()) {
             Result_.Status = TConvertFileResult::TStatus::Declined;
             return;
         }
         Result_.Images = Source_->ImageCount;
-        OffsetSourceKind_ = OffsetSourceKind();
+        OffsetsFrom_ = Options_.OffsetsBySourceType ? THeaderCopy::None : OffsetHeaderCopy();
         ReportProgress(Callbacks_.ImageProgress, 0, Result_.Images);
         TTargetFiles Files(Result_.Target);
         std::unique_ptr<TWMImages> Target = CreateImageLibrary(Files.Partial());
@@ -90,6 +80,9 @@ private:
         Target = OpenImageLibrary(Files.Partial(), true);
         if (!Target) return Fail(TCoreText::tr("cannot create the target: %1").arg(Result_.Target));
         Target->Initialize();
+        if (Options_.KeepImagePassword && Source_->HasImagePassword() &&
+            Target->Capabilities().testFlag(TFormatCapability::ImagePassword))
+            Target->SetPassword(Source_->ImagePassword());
         if (Source_->ImageCount > 0) {
             Target->BeforeSave();
             if (!CopyImages(*Target)) return;
@@ -97,6 +90,7 @@ private:
         }
         Target.reset();
         Files.Commit();
+        if (!Result_.DamagedImages.empty()) Log(ConvertedWithDamageText(Result_));
     }
 
     bool ConfirmOverwrite() const
@@ -150,34 +144,32 @@ private:
         Pool.Submit(Number, std::move(Picture), X, Y, 0);
     }
 
-    TLibraryKind OffsetSourceKind() const
+    // The older conversions read offsets from the header copy of their source format's reader,
+    // whatever format the file read is; None stands for the source's own reader.
+    THeaderCopy OffsetHeaderCopy() const
     {
-        if (!Options_.OffsetsBySourceType) return SourceKindOf(Options_.Conversion);
-        const QString Extension = UpperExtension(Result_.Source);
-        for (TLibraryKind Kind : {TLibraryKind::WIL, TLibraryKind::WZL, TLibraryKind::WIS, TLibraryKind::DATA})
-            if (Extension == ExtensionOf(Kind)) return Kind;
-        return TLibraryKind::DATA;
+        const TLibraryConversion& Conversion = ConversionOf(Options_.Conversion);
+        return Conversion.Offsets == TOffsetRule::SourceFormatHeaderCopy ? Conversion.Source->HeaderCopy
+                                                                         : THeaderCopy::None;
     }
 
-    // The offset of the image just decoded: from the header copy of the source kind's reader.
+    // The offset of the image just decoded.
     void ReadDecodedOffset(int32_t Number, int32_t& X, int32_t& Y) const
     {
-        switch (OffsetSourceKind_) {
-        case TLibraryKind::WIL:
-        case TLibraryKind::WIS:
+        switch (OffsetsFrom_) {
+        case THeaderCopy::Wil:
             X = ReadInt16(Source_->LastWilHeader, 4);
             Y = ReadInt16(Source_->LastWilHeader, 6);
             break;
-        case TLibraryKind::WZL:
+        case THeaderCopy::Wzl:
             X = ReadInt16(Source_->LastWzlHeader, 8);
             Y = ReadInt16(Source_->LastWzlHeader, 10);
             break;
-        case TLibraryKind::DATA:
-            if (Options_.OffsetsBySourceType) {
-                int32_t Width = 0, Height = 0;
-                Source_->GetImageInfo(Number, Width, Height, X, Y);
-            }
+        case THeaderCopy::None: {
+            int32_t Width = 0, Height = 0;
+            Source_->GetImageInfo(Number, Width, Height, X, Y);
             break;
+        }
         }
     }
 
@@ -202,23 +194,32 @@ private:
     const TConverterCallbacks& Callbacks_;
     TConvertFileResult Result_;
     std::unique_ptr<TWMImages> Source_;
-    TLibraryKind OffsetSourceKind_ = TLibraryKind::WIL;
+    THeaderCopy OffsetsFrom_ = THeaderCopy::None;
 };
 
 }  // namespace
 
-TLibraryKind SourceKindOf(TConversion Conversion) { return ConversionRows[static_cast<int>(Conversion)].Source; }
-TLibraryKind TargetKindOf(TConversion Conversion) { return ConversionRows[static_cast<int>(Conversion)].Target; }
-
-QString ExtensionOf(TLibraryKind Kind)
+const TLibraryConversion& ConversionOf(TConversion Conversion)
 {
-    switch (Kind) {
-    case TLibraryKind::WIL: return QStringLiteral(".WIL");
-    case TLibraryKind::WZL: return QStringLiteral(".WZL");
-    case TLibraryKind::WIS: return QStringLiteral(".WIS");
-    case TLibraryKind::DATA: return QStringLiteral(".DATA");
-    }
-    return {};
+    return LibraryConversions().at(static_cast<size_t>(Conversion));
+}
+
+int ConversionCount() { return static_cast<int>(LibraryConversions().size()); }
+
+QString DamagedImageNumbers(const TConvertFileResult& File)
+{
+    QStringList Numbers;
+    for (const TImageFailure& Image : File.DamagedImages)
+        Numbers.append(QString::number(Image.Number));
+    return Numbers.join(QStringLiteral(", "));
+}
+
+QString ConvertedWithDamageText(const TConvertFileResult& File)
+{
+    return TCoreText::tr("%1: converted, %2 damaged images: %3")
+        .arg(File.Source)
+        .arg(File.DamagedImages.size())
+        .arg(DamagedImageNumbers(File));
 }
 
 TConvertFileResult ConvertLibrary(const QString& Source, const QString& Target, const TConvertOptions& Options,
@@ -229,13 +230,15 @@ TConvertFileResult ConvertLibrary(const QString& Source, const QString& Target, 
 
 QString FolderTargetName(const QString& TargetFolder, const QString& Source, TConversion Conversion)
 {
-    return WithTrailingSeparator(TargetFolder) + ExtractNameBeforeExt(Source) + ExtensionOf(TargetKindOf(Conversion));
+    return WithTrailingSeparator(TargetFolder) + ExtractNameBeforeExt(Source) +
+           ConversionOf(Conversion).Target->TargetExtension();
 }
 
 QStringList ListSourceFiles(const QString& Folder, TConversion Conversion)
 {
     QStringList Files;
-    ListFilesByExt(Folder, ExtensionOf(SourceKindOf(Conversion)), Files);
+    for (const QString& Extension : ConversionOf(Conversion).Source->Extensions)
+        ListFilesByExt(Folder, Extension, Files);
     return Files;
 }
 
@@ -245,6 +248,30 @@ bool TConvertFolderResult::Ok() const
     for (const TConvertFileResult& File : Files)
         if (!File.Ok() && File.Status != TConvertFileResult::TStatus::Declined) return false;
     return true;
+}
+
+int TConvertFolderResult::ConvertedFiles() const
+{
+    return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TConvertFileResult& File) {
+        return File.Converted();
+    }));
+}
+
+int TConvertFolderResult::DamagedImages() const
+{
+    int Count = 0;
+    for (const TConvertFileResult& File : Files)
+        if (File.Converted()) Count += static_cast<int>(File.DamagedImages.size());
+    return Count;
+}
+
+TConvertFolderResult ConvertSingleFile(const QString& Source, const QString& Target, const TConvertOptions& Options,
+                                       const TConverterCallbacks& Callbacks)
+{
+    TConvertFolderResult Result;
+    Result.Files.push_back(ConvertLibrary(Source, Target, Options, Callbacks));
+    Result.Stopped = Result.Files.back().Status == TConvertFileResult::TStatus::Stopped;
+    return Result;
 }
 
 TConvertFolderResult ConvertFolder(const QStringList& Sources, const QString& TargetFolder,

@@ -4,6 +4,7 @@
 
 #include "batch/decodedimage.h"
 #include "batch/progress.h"
+#include "library/libraryformats.h"
 #include "library/wmimages.h"
 
 #include <QString>
@@ -15,31 +16,33 @@
 
 namespace velka {
 
-// Library type codes of the converter's source and target kinds.
-enum class TLibraryKind : uint8_t { WIL = 0, WZL = 1, WIS = 2, DATA = 3 };
-
-// The five conversions, in the order of the dialog's items.
+// A conversion: its position in LibraryConversions() (libraryformats.h), which is the table of
+// every conversion; the names are those the code refers to.
 enum class TConversion : int {
-    WilToData = 0,  // WIL 转 DATA
-    WilToWzl = 1,   // WIL 转 WZL
-    WzlToData = 2,  // WZL 转 DATA
-    WisToData = 3,  // WIS 转 DATA
-    WisToWzl = 4,   // WIS 转 WZL
+    WilToData = 0,   // WIL 转 DATA
+    WilToWzl = 1,    // WIL 转 WZL
+    WzlToData = 2,   // WZL 转 DATA
+    WisToData = 3,   // WIS 转 DATA
+    WisToWzl = 4,    // WIS 转 WZL
+    DataToWzl = 5,   // DATA 转 WZL
+    WzlToWzl = 6,    // WZL 转 WZL: a clean, compacted copy
+    DataToData = 7,  // DATA 转 DATA: a clean, compacted copy
 };
-inline constexpr int ConversionCount = 5;
 
-TLibraryKind SourceKindOf(TConversion Conversion);
-TLibraryKind TargetKindOf(TConversion Conversion);
-// ".WIL", ".WZL", ".WIS" or ".DATA".
-QString ExtensionOf(TLibraryKind Kind);
+// The table row of Conversion: its source and target formats and where offsets come from.
+const TLibraryConversion& ConversionOf(TConversion Conversion);
+// How many conversions there are (the converter dialog's items).
+int ConversionCount();
 
 struct TConvertOptions {
-    // Decides where offsets are read from (the source kind), and the target extension of a
-    // folder run; a single file's target type comes from its own extension.
+    // Decides where offsets are read from (its offset rule), and the source files and target
+    // extension of a folder run; a single file's target type comes from its own extension.
     TConversion Conversion = TConversion::WilToData;
-    // True: offsets are read by the source file's own type (its extension) rather than the
-    // conversion's source kind, and a DATA source gives its stored offsets.
+    // True: offsets are read by the source file's own reader whatever the conversion's rule.
     bool OffsetsBySourceType = false;
+    // A source with an image password gives it to a target whose format can carry one; false
+    // makes the copy unprotected.
+    bool KeepImagePassword = true;
     int WorkerCount = 2;        // compressing threads
     TPasswordEvent OnPassword;  // assigned to the source library when set
 };
@@ -49,7 +52,8 @@ struct TConverterCallbacks {
     TProgressCallback FileProgress;   // files of a folder run
     // Asked when the target exists; true replaces it, false skips this file.
     std::function<bool(const QString& Target)> ConfirmOverwrite;
-    // The log: "S -> T" per file of a folder run, "effor <source>: <reason>" per failure.
+    // The log: "S -> T" per file of a folder run, "effor <source>: <reason>" per failure and per
+    // damaged image, and "<source>: converted, N damaged images: a, b" for a file with such.
     std::function<void(const QString& Line)> Log;
 };
 
@@ -65,11 +69,18 @@ struct TConvertFileResult {
     QString Target;
     int Images = 0;  // images of the source
     // Source images whose stored data is damaged; they went to the target as decoded (blank),
-    // or as empty images when nothing could be decoded.
+    // or as empty images when nothing could be decoded. The file still counts as converted.
     std::vector<TImageFailure> DamagedImages;
     QString Error;
-    bool Ok() const { return Status == TStatus::Converted && DamagedImages.empty(); }
+    bool Converted() const { return Status == TStatus::Converted; }
+    // Converted, and no image of the source was damaged.
+    bool Ok() const { return Converted() && DamagedImages.empty(); }
 };
+
+// The numbers of a converted file's damaged images, "14, 20".
+QString DamagedImageNumbers(const TConvertFileResult& File);
+// "<source>: converted, N damaged images: 14, 20", the log line of such a file.
+QString ConvertedWithDamageText(const TConvertFileResult& File);
 
 // Converts Source into the new library Target (type by Target's extension).
 TConvertFileResult ConvertLibrary(const QString& Source, const QString& Target, const TConvertOptions& Options,
@@ -88,7 +99,15 @@ struct TConvertFolderResult {
     // True when no file failed, stopped or had damaged images (a declined overwrite is the
     // user's choice, not a failure).
     bool Ok() const;
+    // Files converted, damaged images or not.
+    int ConvertedFiles() const;
+    // Damaged images of the converted files.
+    int DamagedImages() const;
 };
+
+// ConvertLibrary's outcome as a run of one file, so that it is reported as folder runs are.
+TConvertFolderResult ConvertSingleFile(const QString& Source, const QString& Target, const TConvertOptions& Options,
+                                       const TConverterCallbacks& Callbacks);
 
 // Converts every file of Sources in order into TargetFolder, logging "S -> T" before each.
 TConvertFolderResult ConvertFolder(const QStringList& Sources, const QString& TargetFolder,

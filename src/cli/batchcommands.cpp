@@ -18,10 +18,13 @@ const std::pair<const char*, TImportContent> ContentChoices[] = {
     {"empty", TImportContent::EmptyImages},
 };
 
-const std::pair<const char*, TConversion> ConversionChoices[] = {
-    {"wil-data", TConversion::WilToData}, {"wil-wzl", TConversion::WilToWzl}, {"wzl-data", TConversion::WzlToData},
-    {"wis-data", TConversion::WisToData}, {"wis-wzl", TConversion::WisToWzl},
-};
+TConversion ParseConversion(const QString& Name)
+{
+    const TLibraryConversion* Conversion = ConversionNamed(Name);
+    if (!Conversion)
+        throw TUsageError(QStringLiteral("--type: expected %1, got '%2'").arg(ConversionNames(QStringLiteral("|")), Name));
+    return TConversion(Conversion - LibraryConversions().data());
+}
 
 // Everything but the default end number, which needs the library.
 TBatchImportOptions ImportOptions(const TCommandArgs& Args)
@@ -70,18 +73,44 @@ TConverterCallbacks ConverterCallbacks(bool Replace, const TProgressCallback& Pr
     return Callbacks;
 }
 
-// Declined overwrites are the one outcome the engine does not log.
-int ReportConverted(const std::vector<TConvertFileResult>& Files, bool Stopped)
+// " (2 damaged images: 14, 20)" for one damaged file, " (3 damaged images in 2 files)" for more.
+QString DamageSummary(const TConvertFolderResult& Result)
 {
-    int Failed = 0;
-    for (const TConvertFileResult& File : Files) {
-        if (File.Status == TConvertFileResult::TStatus::Declined)
+    std::vector<const TConvertFileResult*> Damaged;
+    for (const TConvertFileResult& File : Result.Files)
+        if (File.Converted() && !File.DamagedImages.empty()) Damaged.push_back(&File);
+    if (Damaged.empty()) return {};
+    if (Damaged.size() == 1)
+        return QStringLiteral(" (%1 damaged images: %2)").arg(Result.DamagedImages()).arg(DamagedImageNumbers(*Damaged.front()));
+    return QStringLiteral(" (%1 damaged images in %2 files)").arg(Result.DamagedImages()).arg(Damaged.size());
+}
+
+// Declined overwrites are the one outcome the engine does not log; without --yes they are errors.
+// A file whose damaged images went to the target as blank images is converted, yet the exit
+// status tells scripts of them.
+int ReportConverted(const TConvertFolderResult& Result)
+{
+    bool Declined = false;
+    for (const TConvertFileResult& File : Result.Files)
+        if (File.Status == TConvertFileResult::TStatus::Declined) {
             PrintError(File.Target + QStringLiteral(" exists (use --yes to replace it)"));
-        if (!File.Ok()) ++Failed;
-    }
-    if (Stopped) PrintError(QStringLiteral("stopped"));
-    PrintLine(QStringLiteral("converted %1 of %2 files").arg(Files.size() - Failed).arg(Files.size()));
-    return Failed == 0 && !Stopped ? 0 : 1;
+            Declined = true;
+        }
+    if (Result.Stopped) PrintError(QStringLiteral("stopped"));
+    PrintLine(QStringLiteral("converted %1 of %2 files%3")
+                  .arg(Result.ConvertedFiles())
+                  .arg(Result.Files.size())
+                  .arg(DamageSummary(Result)));
+    return Result.Ok() && !Declined ? 0 : 1;
+}
+
+// What both kinds of run share: the source's password and whether a copy keeps it.
+TConvertOptions ConvertOptions(const TCommandArgs& Args, const TGlobalOptions& Options)
+{
+    TConvertOptions Convert;
+    Convert.OnPassword = AnswerPassword(Options.Password);
+    Convert.KeepImagePassword = !Args.Has("--drop-password");
+    return Convert;
 }
 
 int ConvertOneFile(const TCommandArgs& Args, const TGlobalOptions& Options)
@@ -90,13 +119,11 @@ int ConvertOneFile(const TCommandArgs& Args, const TGlobalOptions& Options)
     if (Args.Has("--type")) throw TUsageError(QStringLiteral("--type belongs to --folder runs"));
     const QString Source = Args.Positionals()[0];
     const QString Target = Args.Positionals()[1];
-    TConvertOptions Convert;
+    TConvertOptions Convert = ConvertOptions(Args, Options);
     Convert.OffsetsBySourceType = true;
-    Convert.OnPassword = AnswerPassword(Options.Password);
     TProgressLine Progress(Options, QStringLiteral("converting"));
-    const TConvertFileResult Result =
-        ConvertLibrary(Source, Target, Convert, ConverterCallbacks(Args.Has("--yes"), Progress.Callback()));
-    return ReportConverted({Result}, Result.Status == TConvertFileResult::TStatus::Stopped);
+    return ReportConverted(
+        ConvertSingleFile(Source, Target, Convert, ConverterCallbacks(Args.Has("--yes"), Progress.Callback())));
 }
 
 int ConvertFolderRun(const TCommandArgs& Args, const TGlobalOptions& Options)
@@ -105,8 +132,8 @@ int ConvertFolderRun(const TCommandArgs& Args, const TGlobalOptions& Options)
     if (!Args.Has("--type")) throw TUsageError(QStringLiteral("--folder needs --type"));
     const QString SourceFolder = Args.Value("--folder");
     const QString TargetFolder = Args.Positionals()[0];
-    TConvertOptions Convert;
-    Convert.Conversion = ParseChoice(Args.Value("--type"), "--type", ConversionChoices);
+    TConvertOptions Convert = ConvertOptions(Args, Options);
+    Convert.Conversion = ParseConversion(Args.Value("--type"));
     if (!platform::FolderExists(SourceFolder)) throw TFailure(SourceFolder + QStringLiteral(": folder not found"));
     if (!platform::FolderExists(TargetFolder)) throw TFailure(TargetFolder + QStringLiteral(": folder not found"));
     QStringList Sources = ListSourceFiles(SourceFolder, Convert.Conversion);
@@ -114,7 +141,7 @@ int ConvertFolderRun(const TCommandArgs& Args, const TGlobalOptions& Options)
     TProgressLine Progress(Options, QStringLiteral("converting"));
     const TConvertFolderResult Result =
         ConvertFolder(Sources, TargetFolder, Convert, ConverterCallbacks(Args.Has("--yes"), Progress.Callback()));
-    return ReportConverted(Result.Files, Result.Stopped);
+    return ReportConverted(Result);
 }
 
 }  // namespace
@@ -155,7 +182,7 @@ int RunImport(const QStringList& Words, const TGlobalOptions& Options)
 
 int RunConvert(const QStringList& Words, const TGlobalOptions& Options)
 {
-    const TCommandArgs Args(Words, {{"--folder", true}, {"--type", true}, {"--yes", false}});
+    const TCommandArgs Args(Words, {{"--folder", true}, {"--type", true}, {"--yes", false}, {"--drop-password", false}});
     return Args.Has("--folder") ? ConvertFolderRun(Args, Options) : ConvertOneFile(Args, Options);
 }
 

@@ -3,10 +3,7 @@
 #include "cli/cliargs.h"
 #include "library/errors.h"
 #include "library/nativenames.h"
-#include "library/packageimages.h"
 #include "library/platformfiles.h"
-#include "library/wilimages.h"
-#include "library/wzlimages.h"
 
 #include <cstdio>
 #include <exception>
@@ -67,14 +64,6 @@ std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const T
 std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TGlobalOptions& Options)
 {
     return RequireEditable(OpenWith(FileName, Options, TOpenAccess::Edit));
-}
-
-QString FormatName(const TWMImages& Library)
-{
-    if (dynamic_cast<const TWZLImages*>(&Library)) return QStringLiteral("WZL");
-    if (dynamic_cast<const TWMPackageImages*>(&Library)) return QStringLiteral("DATA");
-    if (UpperExtension(Library.FileName) == QStringLiteral(".WIS")) return QStringLiteral("WIS");
-    return QStringLiteral("WIL");
 }
 
 // File names the system could not decode appear with their bytes escaped.

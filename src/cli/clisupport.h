@@ -29,9 +29,6 @@ std::unique_ptr<TWMImages> OpenEditableLibrary(const QString& FileName, const TG
 // As OpenEditableLibrary, for a repair: a damaged index is what it may rewrite.
 std::unique_ptr<TWMImages> OpenLibraryForRepair(const QString& FileName, const TGlobalOptions& Options);
 
-// "WIL", "WIS", "WZL" or "DATA".
-QString FormatName(const TWMImages& Library);
-
 // Names in the text with bytes the system could not decode are printed with those bytes escaped.
 void PrintLine(const QString& Line);      // stdout
 void PrintError(const QString& Message);  // stderr, "velka-tool: " in front

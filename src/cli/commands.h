@@ -40,5 +40,7 @@ int RunImportSheet(const QStringList& Words, const TGlobalOptions& Options);
 int RunDiff(const QStringList& Words, const TGlobalOptions& Options);
 
 std::span<const TCommand> Commands();
+// The command's usage line(s), with TYPES spelt out as the conversions of the format registry.
+QString SynopsisOf(const TCommand& Command);
 
 }  // namespace velka::cli

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "library/libraryformats.h"
+
 namespace velka::cli {
 
 namespace {
@@ -34,11 +36,15 @@ const TCommand CommandTable[] = {
      "  --interleave E,C    append mode: after every E pictures add C empty images",
      RunImport},
     {"convert",
-     "convert SRC DST [--yes]\n"
-     "       convert --folder SRCDIR DSTDIR --type wil-data|wil-wzl|wzl-data|wis-data|wis-wzl [--yes]",
+     "convert SRC DST [--yes] [--drop-password]\n"
+     "       convert --folder SRCDIR DSTDIR --type TYPES [--yes] [--drop-password]",
      "Converts the library SRC into the new library DST (.wzl or .data by its extension), or every\n"
-     "library of the type's source kind in SRCDIR into DSTDIR.\n"
-     "  --yes  replace existing targets (without it an existing target is an error)",
+     "library of the type's source kind in SRCDIR into DSTDIR. Damaged images of a source go to\n"
+     "the target as blank images: the file counts as converted, they are listed, and the exit\n"
+     "status is 1.\n"
+     "  --yes            replace existing targets (without it an existing target is an error)\n"
+     "  --drop-password  a DATA copy of a DATA library leaves out its image password (kept by\n"
+     "                   default; give the source's with --password)",
      RunConvert},
     {"create", "create FILE", "Creates a new empty .wzl or .data library.", RunCreate},
     {"delete", "delete LIB A B [--blank]",
@@ -109,5 +115,10 @@ const TCommand CommandTable[] = {
 }  // namespace
 
 std::span<const TCommand> Commands() { return CommandTable; }
+
+QString SynopsisOf(const TCommand& Command)
+{
+    return QString::fromUtf8(Command.Synopsis).replace(QStringLiteral("TYPES"), ConversionNames(QStringLiteral("|")));
+}
 
 }  // namespace velka::cli

@@ -5,7 +5,6 @@
 #include "batch/passwordtext.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
-#include "library/packageimages.h"
 #include "library/platformfiles.h"
 
 #include <cstdint>
@@ -77,8 +76,8 @@ int RunCreate(const QStringList& Words, const TGlobalOptions&)
     const TCommandArgs Args(Words, {});
     Args.ExpectPositionals(1, 1);
     const QString FileName = Args.Positionals()[0];
-    const QString Extension = UpperExtension(FileName);
-    if (Extension != QStringLiteral(".WZL") && Extension != QStringLiteral(".DATA"))
+    const TLibraryFormat* Format = FormatOfFile(FileName);
+    if (!Format || !Format->Can(TFormatCapability::Writable))
         throw TFailure(FileName + QStringLiteral(": only .wzl and .data libraries can be created"));
     if (platform::PathExists(FileName)) throw TFailure(FileName + QStringLiteral(": file exists"));
     if (!CreateImageLibrary(FileName)) throw TFailure(FileName + QStringLiteral(": cannot create the library"));
@@ -154,7 +153,7 @@ int RunPassword(const QStringList& Words, const TGlobalOptions& Options)
     const TCommandArgs Args(Words, {});
     Args.ExpectPositionals(2, 2);
     std::unique_ptr<TWMImages> Library = OpenEditableLibrary(Args.Positionals()[0], Options);
-    if (!dynamic_cast<TWMPackageImages*>(Library.get()))
+    if (!Library->Capabilities().testFlag(TFormatCapability::ImagePassword))
         throw TFailure(Args.Positionals()[0] + QStringLiteral(": only DATA libraries have an image password"));
     const QString Password = Args.Positionals()[1];
     CheckPassword(Password);

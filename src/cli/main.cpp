@@ -20,7 +20,7 @@ void PrintToolHelp()
 {
     PrintLine(QStringLiteral("usage: velka-tool [--password PW] COMMAND ...\n\ncommands:"));
     for (const TCommand& Command : Commands())
-        PrintLine(QStringLiteral("  ") + QString::fromUtf8(Command.Synopsis));
+        PrintLine(QStringLiteral("  ") + SynopsisOf(Command));
     PrintLine(QStringLiteral(
         "\n  --password PW  the image password of a protected DATA library\n"
         "\n'velka-tool COMMAND --help' describes a command. Exit status: 0 success, 1 failure\n"
@@ -29,7 +29,7 @@ void PrintToolHelp()
 
 void PrintCommandHelp(const TCommand& Command)
 {
-    PrintLine(QStringLiteral("usage: velka-tool [--password PW] ") + QString::fromUtf8(Command.Synopsis) +
+    PrintLine(QStringLiteral("usage: velka-tool [--password PW] ") + SynopsisOf(Command) +
               QStringLiteral("\n\n") + QString::fromUtf8(Command.Help));
 }
 

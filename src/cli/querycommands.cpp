@@ -2,7 +2,6 @@
 #include "batch/decodedimage.h"
 #include "cli/commands.h"
 #include "cli/imagerange.h"
-#include "library/packageimages.h"
 
 namespace velka::cli {
 
@@ -50,17 +49,16 @@ int RunInfo(const QStringList& Words, const TGlobalOptions& Options)
     const TCommandArgs Args(Words, {});
     Args.ExpectPositionals(1, 1);
     std::unique_ptr<TWMImages> Library = OpenLibrary(Args.Positionals()[0], Options);
-    PrintLine(QStringLiteral("format: ") + FormatName(*Library));
+    PrintLine(QStringLiteral("format: ") + Library->ShortName());
     PrintLine(QStringLiteral("images: %1").arg(Library->ImageCount));
     PrintLine(QStringLiteral("index entries: %1").arg(Library->IndexList.size()));
     // Opened for reading only: it is editable when nothing but that stands in the way.
     const bool Editable = Library->Editable || Library->ReadOnlyCause == TReadOnlyCause::ReadingOnly;
     const QString Why = Editable ? QString() : QStringLiteral(" (%1)").arg(Library->ReadOnlyReason);
     PrintLine(QStringLiteral("editable: ") + YesNo(Editable) + Why);
-    if (const auto* Package = dynamic_cast<const TWMPackageImages*>(Library.get())) {
-        const bool Protected = Package->Header.EntryVersion == 1 && Package->Header.Password[0] != 0;
-        PrintLine(QStringLiteral("password: ") + (Protected ? QStringLiteral("protected") : QStringLiteral("none")));
-    }
+    if (Library->Capabilities().testFlag(TFormatCapability::ImagePassword))
+        PrintLine(QStringLiteral("password: ") +
+                  (Library->HasImagePassword() ? QStringLiteral("protected") : QStringLiteral("none")));
     return 0;
 }
 

@@ -50,6 +50,24 @@ std::unique_ptr<TDIB> BlankBitmap(const DataEntryHeader& Entry)
 
 TWMPackageImages::TWMPackageImages() { Version = 10; }
 
+QString TWMPackageImages::ShortName() const { return QStringLiteral("DATA"); }
+QStringList TWMPackageImages::Extensions() const { return {QStringLiteral(".data")}; }
+
+TFormatCapabilities TWMPackageImages::Capabilities() const
+{
+    return TFormatCapability::Writable | TFormatCapability::HoldsPng | TFormatCapability::ImagePassword;
+}
+
+bool TWMPackageImages::HasImagePassword() const
+{
+    return Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
+}
+
+QString TWMPackageImages::ImagePassword() const
+{
+    return HasImagePassword() && PasswordOK ? FromGBK(PasswordBytes(Header)) : QString();
+}
+
 // ---- File header and index ---------------------------------------------------------------
 
 DataHeader TWMPackageImages::ReadHeader()
@@ -138,7 +156,7 @@ void TWMPackageImages::Initialize()
         CheckPlausibleHeader(FileSize);
         TrustOnlyPlausibleCount(FileSize);
         const int32_t StoredCount = Header.Count;
-        const bool Protected = Header.EntryVersion == EncipheredEntries && !PasswordBytes(Header).empty();
+        const bool Protected = HasImagePassword();
         if (!PasswordChecked && Protected)
             AskForPassword();
         if (Protected && !PasswordOK)

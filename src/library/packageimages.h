@@ -24,6 +24,14 @@ public:
 
     TWMPackageImages();
 
+    QString ShortName() const override;
+    QStringList Extensions() const override;
+    TFormatCapabilities Capabilities() const override;
+    // Protected: the stored header has a password and enciphered entry headers.
+    bool HasImagePassword() const override;
+    // The stored password, once the library was opened with it.
+    QString ImagePassword() const override;
+
     // The file header as stored, except that Count grows with AddImage and InsertImage (and is 0
     // while a protected library was opened without its password), a stored IndexOffset of 0
     // reads as 80, and SetPassword puts its new password here.

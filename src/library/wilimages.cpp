@@ -64,6 +64,14 @@ void WriteNewFile(const QString& Name, const std::vector<uint8_t>& Bytes)
 
 TWILImages::TWILImages() { RefuseEdits(TCoreText::tr("its format cannot be written"), TReadOnlyCause::Format); }
 
+QString TWILImages::ShortName() const { return QStringLiteral("WIL"); }
+QStringList TWILImages::Extensions() const { return {QStringLiteral(".wil")}; }
+TFormatCapabilities TWILImages::Capabilities() const { return {}; }
+THeaderCopy TWILImages::HeaderCopy() const { return THeaderCopy::Wil; }
+
+QString TWISImages::ShortName() const { return QStringLiteral("WIS"); }
+QStringList TWISImages::Extensions() const { return {QStringLiteral(".wis")}; }
+
 void TWILImages::Initialize()
 {
     TWMImages::Initialize();

@@ -13,6 +13,11 @@ public:
 
     TWILImages();
 
+    QString ShortName() const override;
+    QStringList Extensions() const override;
+    TFormatCapabilities Capabilities() const override;
+    THeaderCopy HeaderCopy() const override;
+
     void LoadDIBAt(int32_t Position, std::unique_ptr<TGraphic>& Graphic) override;
     void ReadImageSize(int32_t Position, int32_t& Width, int32_t& Height) override;
     void ReadImageInfo(int32_t Position, int32_t& Width, int32_t& Height, int32_t& X, int32_t& Y) override;
@@ -33,6 +38,13 @@ private:
     int64_t PixelBlockSize(int Width, int Height) const;
     // Positions past the end of the data file, and image numbers the index holds none for.
     void NoteIndexDamageOf(const QString& IndexName);
+};
+
+// WIS files: read by the WIL reader, which presents them as WisImageCount empty images.
+class TWISImages : public TWILImages {
+public:
+    QString ShortName() const override;
+    QStringList Extensions() const override;
 };
 
 }  // namespace velka

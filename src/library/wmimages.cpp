@@ -5,10 +5,7 @@
 #include "library/errors.h"
 #include "library/librarycommit.h"
 #include "library/librarylock.h"
-#include "library/packageimages.h"
 #include "library/sidefiles.h"
-#include "library/wilimages.h"
-#include "library/wzlimages.h"
 
 #include <QStringList>
 
@@ -302,6 +299,13 @@ bool TWMImages::CanStore(const TGraphic*) const { return false; }
 
 bool TWMImages::ConvertsOnStore(const TGraphic*) const { return false; }
 
+QString TWMImages::ShortName() const { return {}; }
+QStringList TWMImages::Extensions() const { return {}; }
+TFormatCapabilities TWMImages::Capabilities() const { return {}; }
+THeaderCopy TWMImages::HeaderCopy() const { return THeaderCopy::None; }
+bool TWMImages::HasImagePassword() const { return false; }
+QString TWMImages::ImagePassword() const { return {}; }
+
 void TWMImages::SetFileName(const QString& Name) { FileName = Name; }
 
 TGraphic* TWMImages::GetGraphic(int32_t Index)
@@ -477,35 +481,23 @@ const TIndexDamage* TWMImages::DamageOf(int32_t Number) const
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName)
 {
     const QString Name = ExactName ? FileName : ProbeLibraryName(FileName);
-    const QString Extension = UpperExtension(Name);
     if (!platform::FileExists(Name))
         return nullptr;
-    std::unique_ptr<TWMImages> Library;
-    if (Extension == u".WIL" || Extension == u".WIS")
-        Library = std::make_unique<TWILImages>();
-    else if (Extension == u".WZL")
-        Library = std::make_unique<TWZLImages>();
-    else if (Extension == u".DATA")
-        Library = std::make_unique<TWMPackageImages>();
-    else
+    const TLibraryFormat* Format = FormatOfFile(Name);
+    if (!Format)
         return nullptr;
+    std::unique_ptr<TWMImages> Library = Format->Make();
     Library->SetFileName(Name);
     return Library;
 }
 
 std::unique_ptr<TWMImages> CreateImageLibrary(const QString& FileName)
 {
-    const QString Extension = UpperExtension(FileName);
-    std::unique_ptr<TWMImages> Library;
-    if (Extension == u".WZL") {
-        TWZLImages::CreateEmptyFile(FileName);
-        Library = std::make_unique<TWZLImages>();
-    } else if (Extension == u".DATA") {
-        TWMPackageImages::CreateEmptyFile(FileName);
-        Library = std::make_unique<TWMPackageImages>();
-    } else {
+    const TLibraryFormat* Format = FormatOfFile(FileName);
+    if (!Format || !Format->Can(TFormatCapability::Writable))
         return nullptr;
-    }
+    Format->CreateEmptyFile(FileName);
+    std::unique_ptr<TWMImages> Library = Format->Make();
     Library->SetFileName(FileName);
     return Library;
 }

@@ -2,6 +2,7 @@
 // TWMImages: the in-memory model of an open image library, shared by every format class.
 
 #include "library/graphic.h"
+#include "library/libraryformats.h"
 #include "library/platformfiles.h"
 #include "library/stream.h"
 
@@ -168,6 +169,16 @@ public:
     // 32-bit bitmap), so callers can say how many pictures were converted. Base: false.
     virtual bool ConvertsOnStore(const TGraphic* Graphic) const;
 
+    // What the format is and can do; the format registry (libraryformats.h) is built from these.
+    virtual QString ShortName() const;         // "WIL", "WIS", "WZL", "DATA"; base: empty
+    virtual QStringList Extensions() const;    // lower case with the dot (".wzl")
+    virtual TFormatCapabilities Capabilities() const;
+    virtual THeaderCopy HeaderCopy() const;
+    // True when this library carries an image password. Base: false.
+    virtual bool HasImagePassword() const;
+    // The image password, when the library was opened with it; empty otherwise. Base: empty.
+    virtual QString ImagePassword() const;
+
     // Non-virtual operations.
     void SetFileName(const QString& Name);
     // Editable := false with Reason, unless a reason is already set (the first one stays).
@@ -255,11 +266,11 @@ private:
     std::unique_ptr<TLibraryCommit> Changes_;  // destroyed before the lock
 };
 
-// Chooses the format class by extension (.wil/.wis, .wzl, .data, any case) and sets FileName;
+// Chooses the format class by extension (any case, from the format registry) and sets FileName;
 // nullptr for a missing file or an unknown extension. Does not call Initialize.
 std::unique_ptr<TWMImages> OpenImageLibrary(const QString& FileName, bool ExactName);
-// Writes a new empty WZL or DATA library and returns an object named after it; nullptr (and no
-// file written) for any other extension. Does not call Initialize.
+// Writes a new empty library of a writable format (WZL, DATA) and returns an object named after
+// it; nullptr (and no file written) for any other extension. Does not call Initialize.
 std::unique_ptr<TWMImages> CreateImageLibrary(const QString& FileName);
 
 // Upper-cased extension of a path, from its last '.', with '/' and '\\' as separators (".WZL").

@@ -38,6 +38,11 @@ std::vector<uint8_t> AsVector(const std::array<uint8_t, N>& Bytes)
 
 TWZLImages::TWZLImages() = default;
 
+QString TWZLImages::ShortName() const { return QStringLiteral("WZL"); }
+QStringList TWZLImages::Extensions() const { return {QStringLiteral(".wzl")}; }
+TFormatCapabilities TWZLImages::Capabilities() const { return TFormatCapability::Writable; }
+THeaderCopy TWZLImages::HeaderCopy() const { return THeaderCopy::Wzl; }
+
 QString TWZLImages::IndexFileName(const QString& DataFileName)
 {
     return CompanionFileName(DataFileName, QStringLiteral(".wzx"));

@@ -18,6 +18,11 @@ public:
 
     TWZLImages();
 
+    QString ShortName() const override;
+    QStringList Extensions() const override;
+    TFormatCapabilities Capabilities() const override;
+    THeaderCopy HeaderCopy() const override;
+
     WzlHeader Header;
 
     void LoadDIBAt(int32_t Position, std::unique_ptr<TGraphic>& Graphic) override;

@@ -301,12 +301,86 @@ TEST_F(ConverterTest, DamagedSourceImagesAreListed)
     const TConvertFileResult Result = ConvertLibrary(WriteDamagedWzl(Temp), Temp.File(QStringLiteral("d.data")),
                                                      Options(TConversion::WzlToData), Callbacks());
     EXPECT_FALSE(Result.Ok());
-    EXPECT_EQ(Result.Status, TConvertFileResult::TStatus::Converted);
+    EXPECT_TRUE(Result.Converted()) << "every image went to the target";
     ASSERT_EQ(Result.DamagedImages.size(), 1u);
     EXPECT_EQ(Result.DamagedImages[0].Number, 1);
-    ASSERT_EQ(Log.size(), 1u);
+    ASSERT_EQ(Log.size(), 2u);
     EXPECT_EQ(Log[0].rfind("effor ", 0), 0u);
+    EXPECT_EQ(Log[1], (Temp.File(QStringLiteral("d.wzl")) + QStringLiteral(": converted, 1 damaged images: 1")).toStdString());
     EXPECT_EQ(OpenLibraryFile(Temp.File(QStringLiteral("d.data")))->ImageCount, 2);
+
+    TConvertFolderResult Folder;
+    Folder.Files = {Result, Result};
+    Folder.Files[1].Status = TConvertFileResult::TStatus::Failed;
+    EXPECT_EQ(Folder.ConvertedFiles(), 1);
+    EXPECT_EQ(Folder.DamagedImages(), 1) << "a failed file's damaged images are not counted";
+    EXPECT_FALSE(Folder.Ok());
+}
+
+// The conversions between the writable formats: copies whose offsets come from the source's own
+// reader, here after an image of the source was replaced.
+TEST_F(ConverterTest, DataAndWzlSourcesCopyCleanlyToEachWritableFormat)
+{
+    struct TCase {
+        TConversion Conversion;
+        const char* Source;
+        const char* TargetExtension;
+    } const Cases[] = {
+        {TConversion::DataToWzl, "s.data", ".WZL"},
+        {TConversion::WzlToWzl, "s.wzl", ".WZL"},
+        {TConversion::DataToData, "s.data", ".DATA"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Source + std::string(" ") + Case.TargetExtension);
+        const QString In = Temp.File(QStringLiteral("in%1").arg(int(Case.Conversion)));
+        ASSERT_TRUE(QDir().mkpath(In));
+        const QString Source = WriteSmallLibrary(In + u'/' + QLatin1String(Case.Source));
+        {
+            auto Library = OpenLibraryFile(Source);
+            Library->BeforeSave();
+            auto Smaller = PatternBitmap(2, 2, 16, 7);
+            ASSERT_TRUE(Library->ReplaceImage(0, Smaller.get(), 13, -14, 0));
+            Library->Save();
+        }
+        Temp.Write(QStringLiteral("in%1/other.wil").arg(int(Case.Conversion)), {0});
+        const QStringList Sources = ListSourceFiles(In, Case.Conversion);
+        ASSERT_EQ(Sources, QStringList{Source}) << "only files of the source format are listed";
+        const TConvertFolderResult Result = ConvertFolder(Sources, Temp.Path(), Options(Case.Conversion), Callbacks());
+        ASSERT_TRUE(Result.Ok()) << Log.back();
+        const QString Target = Temp.File(QStringLiteral("s") + QLatin1String(Case.TargetExtension));
+        ASSERT_EQ(Result.Files[0].Target, Target);
+        auto Copy = OpenLibraryFile(Target);
+        auto Original = OpenLibraryFile(Source);
+        EXPECT_EQ(ViewLibrary(*Copy), ViewLibrary(*Original));
+        EXPECT_EQ(OffsetOf(*Copy, 0), QPoint(13, -14));
+        EXPECT_EQ(OffsetOf(*Copy, 2), QPoint(7, 8));
+    }
+}
+
+TEST_F(ConverterTest, ADataCopyKeepsOrDropsTheImagePasswordAsAsked)
+{
+    const QString Source = WriteSmallLibrary(Temp.File(QStringLiteral("p.data")), true);
+    OpenLibraryFile(Source)->SetPassword(QStringLiteral("secret"));
+    for (const bool Keep : {true, false}) {
+        SCOPED_TRACE(Keep);
+        TConvertOptions Convert = Options(TConversion::DataToData);
+        Convert.KeepImagePassword = Keep;
+        Convert.OnPassword = [](TWMImages&, QString& Password) { Password = QStringLiteral("secret"); };
+        const QString Target = Temp.File(Keep ? QStringLiteral("kept.data") : QStringLiteral("dropped.data"));
+        ASSERT_TRUE(ConvertLibrary(Source, Target, Convert).Ok());
+        auto Copy = OpenLibraryFile(Target, QStringLiteral("secret"));
+        EXPECT_EQ(Copy->HasImagePassword(), Keep);
+        EXPECT_EQ(ViewLibrary(*Copy), ViewLibrary(*OpenLibraryFile(Source, QStringLiteral("secret"))));
+        if (Keep) {
+            auto Locked = OpenLibraryFile(Target, QStringLiteral("wrong"));
+            EXPECT_FALSE(Locked->PasswordOK);
+        }
+    }
+    // A WZL copy has no password to keep.
+    TConvertOptions ToWzl = Options(TConversion::DataToWzl);
+    ToWzl.OnPassword = [](TWMImages&, QString& Password) { Password = QStringLiteral("secret"); };
+    ASSERT_TRUE(ConvertLibrary(Source, Temp.File(QStringLiteral("p.wzl")), ToWzl).Ok());
+    EXPECT_EQ(OpenLibraryFile(Temp.File(QStringLiteral("p.wzl")))->ImageCount, 4);
 }
 
 TEST_F(ConverterTest, StopLeavesNoTarget)

@@ -3,6 +3,7 @@
 
 #include "batch/placement.h"
 #include "library/packageimages.h"
+#include "support/libraryfixtures.h"
 #include "support/wilwriter.h"
 #include "support/wzlfiles.h"
 
@@ -209,6 +210,54 @@ TEST_F(CliTest, ConvertSingleFileAndFolder)
     ExpectError(RunTool({QStringLiteral("convert"), QStringLiteral("--folder"), Temp.File(QStringLiteral("in")), Temp.File(QStringLiteral("out")),
                          QStringLiteral("--type"), QStringLiteral("wzl-wil")}),
                 2, "--type");
+}
+
+TEST_F(CliTest, ConvertCountsAFileWithDamagedImagesAsConvertedAndExitsOne)
+{
+    const QString Damaged = WriteDamagedWzl(Temp);
+    const TRun Single = RunTool({QStringLiteral("convert"), Damaged, Temp.File(QStringLiteral("d.data"))});
+    EXPECT_EQ(Single.Exit, 1);
+    EXPECT_TRUE(Single.Out.endsWith(QStringLiteral("converted 1 of 1 files (1 damaged images: 1)\n"))) << Single.Out.toStdString();
+    EXPECT_TRUE(Single.Out.contains(Damaged + QStringLiteral(": converted, 1 damaged images: 1\n")));
+    EXPECT_EQ(RunTool({QStringLiteral("list"), Temp.File(QStringLiteral("d.data"))}).Out.count(u'\n'), 2);
+
+    ASSERT_TRUE(QDir().mkpath(Temp.File(QStringLiteral("in"))));
+    ASSERT_TRUE(QDir().mkpath(Temp.File(QStringLiteral("out"))));
+    for (const char* Name : {"in/a", "in/b"}) {
+        ASSERT_TRUE(QFile::copy(Damaged, Temp.File(QLatin1String(Name) + QStringLiteral(".wzl"))));
+        ASSERT_TRUE(QFile::copy(Temp.File(QStringLiteral("d.wzx")), Temp.File(QLatin1String(Name) + QStringLiteral(".wzx"))));
+    }
+    const TRun Folder = RunTool({QStringLiteral("convert"), QStringLiteral("--folder"), Temp.File(QStringLiteral("in")),
+                                 Temp.File(QStringLiteral("out")), QStringLiteral("--type"), QStringLiteral("wzl-wzl")});
+    EXPECT_EQ(Folder.Exit, 1);
+    EXPECT_TRUE(Folder.Out.endsWith(QStringLiteral("converted 2 of 2 files (2 damaged images in 2 files)\n"))) << Folder.Out.toStdString();
+}
+
+TEST_F(CliTest, ConvertDataToDataKeepsThePasswordUnlessDropped)
+{
+    const QString Source = WriteSmallLibrary(Temp.File(QStringLiteral("p.data")));
+    ASSERT_EQ(RunTool({QStringLiteral("password"), Source, QStringLiteral("abc")}).Exit, 0);
+    ASSERT_TRUE(QDir().mkpath(Temp.File(QStringLiteral("kept"))));
+    ASSERT_TRUE(QDir().mkpath(Temp.File(QStringLiteral("open"))));
+    const QStringList Protected{QStringLiteral("--password"), QStringLiteral("abc")};
+    for (const bool Drop : {false, true}) {
+        SCOPED_TRACE(Drop);
+        const QString Folder = Temp.File(Drop ? QStringLiteral("open") : QStringLiteral("kept"));
+        QStringList Command = Protected + QStringList{QStringLiteral("convert"), QStringLiteral("--folder"), Temp.Path(),
+                                                      Folder, QStringLiteral("--type"), QStringLiteral("data-data")};
+        if (Drop) Command.append(QStringLiteral("--drop-password"));
+        const TRun Run = RunTool(Command);
+        ASSERT_EQ(Run.Exit, 0) << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Out.endsWith(QStringLiteral("converted 1 of 1 files\n")));
+        const TRun Info = RunTool(Protected + QStringList{QStringLiteral("info"), Folder + QStringLiteral("/p.DATA")});
+        EXPECT_TRUE(Info.Out.endsWith(Drop ? QStringLiteral("password: none\n") : QStringLiteral("password: protected\n")));
+        EXPECT_TRUE(Info.Out.contains(QStringLiteral("images: 3\n")));
+    }
+    ExpectError(RunTool({QStringLiteral("convert"), QStringLiteral("--folder"), Temp.Path(), Temp.File(QStringLiteral("open")),
+                         QStringLiteral("--type"), QStringLiteral("data-data"), QStringLiteral("--yes")}),
+                1, "wrong password");
+    const TRun Help = RunTool({QStringLiteral("convert"), QStringLiteral("--help")});
+    EXPECT_TRUE(Help.Out.contains(QStringLiteral("--type wil-data|wil-wzl|wzl-data|wis-data|wis-wzl|data-wzl|wzl-wzl|data-data")));
 }
 
 TEST_F(CliTest, DeleteClampsTheRange)

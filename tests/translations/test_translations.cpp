@@ -172,12 +172,15 @@ QStringList Offences(const QStringList& Folders, const std::function<bool(const 
 TEST(SourceTexts, TheCoreWritesItsMessagesThroughTr)
 {
     // Literals that are data: bytes of a new index file, the program named inside a sprite sheet,
-    // the first line of a commit record.
+    // the first line of a commit record; and the format table's file-dialog filters
+    // ("Name|*.ext"), which every language shows as they stand.
     const QSet<QString> NotMessages{QStringLiteral("Velka image index"), QStringLiteral("Velka library editor"),
                                     QStringLiteral("velka journal 1")};
     static const QRegularExpression Sentence(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
+    static const QRegularExpression FileFilter(QStringLiteral("^[^|]+\\|(\\*\\.[A-Za-z]+;?)+$"));
     const auto IsMessage = [&](const TLiteral& Literal) {
-        if (Literal.Translated || NotMessages.contains(Literal.Text)) return false;
+        if (Literal.Translated || NotMessages.contains(Literal.Text) || FileFilter.match(Literal.Text).hasMatch())
+            return false;
         return Literal.Thrown || Sentence.match(Literal.Text).hasMatch();
     };
     const QStringList Found = Offences({QStringLiteral("src/library"), QStringLiteral("src/batch")}, IsMessage);

@@ -7,6 +7,7 @@
 #include "support/wilwriter.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/main/drawgrid.h"
+#include "ui/main/passworddialog.h"
 #include "ui/main/pixlooker.h"
 #include "ui/main/radiogroup.h"
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -323,8 +325,9 @@ TEST_F(BatchConvertTest, FailedFilesAreLoggedByNameAndCountedInTheMessage)
 
     ASSERT_EQ(Answers.Messages.size(), 1u);
     const QString Message = Answers.Messages.front();
-    EXPECT_NE(Message, QStringLiteral("转换成功 ！！！"));
-    EXPECT_TRUE(Message.contains(QStringLiteral("3 个文件中有 2 个"))) << Message.toStdString();
+    EXPECT_EQ(Message, QStringLiteral("转换失败: 3 个文件中有 1 个没有转换成功，详见日志 ！！！\n"
+                                      "已转换的文件中有 1 张图片已损坏（已作为空图片写入），详见日志"))
+        << "a damaged image does not fail its file";
     const QStringList Log = LogLines(*Dialog);
     for (const QString& Failed : {Damaged, Gone}) {
         const auto Line = std::find_if(Log.begin(), Log.end(), [&](const QString& Entry) {
@@ -337,6 +340,54 @@ TEST_F(BatchConvertTest, FailedFilesAreLoggedByNameAndCountedInTheMessage)
     std::unique_ptr<TWMImages> Partly = OpenLibraryFile(Out + QStringLiteral("/damaged.DATA"));
     ASSERT_EQ(Partly->ImageCount, 2) << "the damaged image goes over as an empty one";
     EXPECT_EQ(Stored(*Partly, 1), (TStoredImage{4, 4, 2, 2, 0}));
+}
+
+TEST_F(BatchConvertTest, ASingleFileWithDamagedImagesIsConvertedAndTheirNumbersAreShown)
+{
+    const QString Source = Temp.File(QStringLiteral("damaged.wzl"));
+    MakeLibrary(Source, {{8, 8, 1, 1}, {4, 4, 2, 2}});
+    std::vector<uint8_t> Bytes = ReadFileBytes(Source);
+    std::fill(Bytes.begin() + 64 + 16, Bytes.begin() + 64 + 16 + 8, uint8_t(0xEE));
+    WriteFileBytes(Source, Bytes);
+    SetConversion(6);  // WZL 转 WZL
+    SetFields(Source, Temp.File(QStringLiteral("copy.wzl")));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral(
+                                    "转换成功 ！！！\n已转换，1 张图片已损坏（已作为空图片写入）：0")});
+    EXPECT_TRUE(LogLines(*Dialog).contains(Source + QStringLiteral(": converted, 1 damaged images: 0")));
+    EXPECT_EQ(OpenLibraryFile(Temp.File(QStringLiteral("copy.wzl")))->ImageCount, 2);
+}
+
+// The password question of a protected source is answered in the editor's password dialog.
+TEST_F(BatchConvertTest, AProtectedDataSourceAsksForItsPasswordAndItsCopyKeepsItWhenChecked)
+{
+    const QString Source = Temp.File(QStringLiteral("locked.data"));
+    MakeLibrary(Source, SourceImages());
+    OpenLibraryFile(Source)->SetPassword(QStringLiteral("secret"));
+    int Asked = 0;
+    QTimer Typist;
+    QObject::connect(&Typist, &QTimer::timeout, [&] {
+        for (QWidget* Window : QApplication::topLevelWidgets())
+            if (auto* Form = qobject_cast<ui::TDataEncForm*>(Window); Form && Form->isVisible()) {
+                ++Asked;
+                Form->EditPwd->setText(QStringLiteral("secret"));
+                Form->BtnOK->click();
+            }
+    });
+    Typist.start(10);
+    SetConversion(7);  // DATA 转 DATA
+    auto* Keep = Find<QCheckBox>(*Dialog, "CheckBoxKeepPassword");
+    EXPECT_TRUE(Keep->isChecked());
+    for (const bool Kept : {true, false}) {
+        SCOPED_TRACE(Kept);
+        Keep->setChecked(Kept);
+        const QString Target = Temp.File(Kept ? QStringLiteral("kept.data") : QStringLiteral("open.data"));
+        SetFields(Source, Target);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(Answers.Messages.back(), QStringLiteral("转换成功 ！！！"));
+        EXPECT_EQ(OpenLibraryFile(Target, QStringLiteral("secret"))->HasImagePassword(), Kept);
+    }
+    EXPECT_EQ(Asked, 2);
 }
 
 TEST_F(BatchConvertTest, TheSingleFileDialogsUseTheFiltersOfTheSelectedConversion)
@@ -354,6 +405,8 @@ TEST_F(BatchConvertTest, TheSingleFileDialogsUseTheFiltersOfTheSelectedConversio
     Find<QToolButton>(*Dialog, "EditFileDirButton")->click();
     EXPECT_EQ(Find<QLineEdit>(*Dialog, "EditFileDir")->text(), Art + QStringLiteral("/Hum.wil"));
     SetConversion(2);
+    Find<QToolButton>(*Dialog, "EditFileDirButton")->click();
+    SetConversion(5);  // DATA 转 WZL
     Find<QToolButton>(*Dialog, "EditFileDirButton")->click();
 
     QString Title;
@@ -382,6 +435,7 @@ TEST_F(BatchConvertTest, TheSingleFileDialogsUseTheFiltersOfTheSelectedConversio
     const std::vector<std::pair<QString, QStringList>> Expected = {
         {QStringLiteral("OpenDialog"), {QStringLiteral("Velka2 Library File (*.WIL *.WZL)")}},
         {QStringLiteral("OpenDialog"), {QStringLiteral("Velka2 Library ZIP File (*.WZL)")}},
+        {QStringLiteral("OpenDialog"), {QStringLiteral("Velka2 Data File (*.Data)")}},
         {QStringLiteral("SaveDialog"), {QStringLiteral("Velka2 Library ZIP File (*.WZL)")}},
         {QStringLiteral("SaveDialog"), {QStringLiteral("Velka2 Data File (*.Data)")}},
     };
@@ -395,10 +449,15 @@ TEST_F(BatchConvertTest, TheSingleFileDialogsUseTheFiltersOfTheSelectedConversio
 
 TEST_F(BatchConvertTest, TheConversionTypeSetsTheKindsAndShowingAgainKeepsFieldsAndLog)
 {
-    const std::vector<std::pair<int, int>> Kinds = {{0, 3}, {0, 1}, {1, 3}, {2, 3}, {2, 1}};
+    const std::vector<std::pair<int, int>> Kinds = {{0, 3}, {0, 1}, {1, 3}, {2, 3}, {2, 1}, {3, 1}, {1, 1}, {3, 3}};
     auto* Format = Find<TRadioGroup>(*Dialog, "RadioGroupFormat");
-    ASSERT_EQ(Format->Count(), 5);
-    for (int Item = 0; Item < 5; ++Item) {
+    ASSERT_EQ(Format->Count(), 8);
+    QStringList Captions;
+    for (const QRadioButton* Item : Format->findChildren<QRadioButton*>()) Captions.append(Item->text());
+    EXPECT_EQ(Captions, QStringList({QStringLiteral("WIL 转 DATA"), QStringLiteral("WIL 转 WZL"), QStringLiteral("WZL 转 DATA"),
+                                     QStringLiteral("WIS 转 DATA"), QStringLiteral("WIS 转 WZL"), QStringLiteral("DATA 转 WZL"),
+                                     QStringLiteral("WZL 转 WZL"), QStringLiteral("DATA 转 DATA")}));
+    for (int Item = 0; Item < 8; ++Item) {
         Format->SetItemIndex(Item);
         EXPECT_EQ(Dialog->SourceKind(), Kinds[Item].first) << Item;
         EXPECT_EQ(Dialog->TargetKind(), Kinds[Item].second) << Item;

@@ -8,6 +8,7 @@
 #include "ui/main/dialogparts.h"
 #include "ui/main/filedialogs.h"
 #include "ui/main/messagebox.h"
+#include "ui/main/passworddialog.h"
 #include "ui/main/radiogroup.h"
 #include "ui/main/viewsettings.h"
 
@@ -31,18 +32,6 @@ namespace velka::ui {
 
 namespace {
 
-QString SourceFilter(uint8_t SourceKind)
-{
-    return SourceKind == uint8_t(TLibraryKind::WZL) ? QStringLiteral("Velka2 Library ZIP File|*.WZL")
-                                                    : QStringLiteral("Velka2 Library File|*.WIL;*.WZL");
-}
-
-QString TargetFilter(uint8_t TargetKind)
-{
-    return TargetKind == uint8_t(TLibraryKind::WZL) ? QStringLiteral("Velka2 Library ZIP File (*.WZL)|*.WZL")
-                                                    : QStringLiteral("Velka2 Data File (*.Data)|*.Data");
-}
-
 // The converter asks about an existing target itself.
 QFileDialog* MakeFileDialog(const QString& ObjectName, bool Saving, QWidget* Parent)
 {
@@ -55,17 +44,25 @@ QFileDialog* MakeFileDialog(const QString& ObjectName, bool Saving, QWidget* Par
 // The path up to its extension text: folder part and ExtractNameBeforeExt of the name.
 QString PathBeforeExt(const QString& Path) { return FolderPart(Path) + ExtractNameBeforeExt(Path); }
 
+// A target that was not completed; damaged source images went over as blank ones and fail nothing.
 bool Failed(const TConvertFileResult& File)
 {
     using TStatus = TConvertFileResult::TStatus;
-    return File.Status == TStatus::Failed || File.Status == TStatus::Stopped || !File.DamagedImages.empty();
+    return File.Status == TStatus::Failed || File.Status == TStatus::Stopped;
 }
 
-QString FailureReason(const TConvertFileResult& File)
+// Tells of the damaged images of the converted files, after the message of the run.
+QString WithDamage(const QString& Message, const TConvertFolderResult& Result)
 {
-    if (!File.Error.isEmpty())
-        return File.Error;
-    return TfrmConvertDlg::tr("%1 张图片无法读取，已作为空图片写入").arg(File.DamagedImages.size());
+    const int Damaged = Result.DamagedImages();
+    if (Damaged == 0)
+        return Message;
+    if (Result.Files.size() == 1)
+        return Message + u'\n' +
+               TfrmConvertDlg::tr("已转换，%1 张图片已损坏（已作为空图片写入）：%2")
+                   .arg(Damaged)
+                   .arg(DamagedImageNumbers(Result.Files.front()));
+    return Message + u'\n' + TfrmConvertDlg::tr("已转换的文件中有 %1 张图片已损坏（已作为空图片写入），详见日志").arg(Damaged);
 }
 
 }  // namespace
@@ -130,9 +127,13 @@ void TfrmConvertDlg::BuildControls()
     Memo1->setFixedSize(520, 180);
     Main->addWidget(Memo1);
 
-    RadioGroupFormat = new TRadioGroup(QString(), QStringList(ConversionCount, QString()), this, 2);
+    RadioGroupFormat = new TRadioGroup(QString(), QStringList(ConversionCount(), QString()), this, 2);
     RadioGroupFormat->setObjectName(QStringLiteral("RadioGroupFormat"));
     Main->addWidget(RadioGroupFormat);
+    CheckBoxKeepPassword = new QCheckBox(this);
+    CheckBoxKeepPassword->setObjectName(QStringLiteral("CheckBoxKeepPassword"));
+    CheckBoxKeepPassword->setChecked(true);
+    Main->addWidget(CheckBoxKeepPassword);
 
     const TOkCancelButtons Buttons = AddRunButtonRow(*this, *Main);
     BitBtnOK = Buttons.Ok;
@@ -164,13 +165,11 @@ void TfrmConvertDlg::RetranslateUi()
     RzLabel->setMinimumWidth(LabelWidth);
     RzLabel1->setMinimumWidth(LabelWidth);
     CheckBox1Click();
-    static const char* const Conversions[ConversionCount] = {
-        QT_TR_NOOP("WIL 转 DATA"), QT_TR_NOOP("WIL 转 WZL"), QT_TR_NOOP("WZL 转 DATA"),
-        QT_TR_NOOP("WIS 转 DATA"), QT_TR_NOOP("WIS 转 WZL"),
-    };
     QStringList Items;
-    for (const char* Conversion : Conversions) Items.append(tr(Conversion));
+    for (const TLibraryConversion& Conversion : LibraryConversions())
+        Items.append(tr("%1 转 %2").arg(Conversion.Source->ShortName, Conversion.Target->ShortName));
     RadioGroupFormat->SetTexts(tr("格式转换设置"), Items);
+    CheckBoxKeepPassword->setText(tr("DATA 文件的副本保留图片密码"));
     BitBtnOK->setText(tr("转换"));
     BitBtnClose->setText(CancelCaption());
     SaveDialog->setWindowTitle(tr("创建Data文件"));
@@ -192,8 +191,8 @@ void TfrmConvertDlg::ShowConvertDialog()
 void TfrmConvertDlg::RadioGroupFormatClick()
 {
     Conversion_ = TConversion(RadioGroupFormat->ItemIndex());
-    SourceKind_ = uint8_t(SourceKindOf(Conversion_));
-    TargetKind_ = uint8_t(TargetKindOf(Conversion_));
+    SourceKind_ = TypeCodeOf(*ConversionOf(Conversion_).Source);
+    TargetKind_ = TypeCodeOf(*ConversionOf(Conversion_).Target);
 }
 
 void TfrmConvertDlg::CheckBox1Click()
@@ -203,12 +202,9 @@ void TfrmConvertDlg::CheckBox1Click()
     RzLabel1->setText(FolderMode ? tr("新文件目录:") : tr("新文件:"));
 }
 
-QString TfrmConvertDlg::TargetExtension() const { return ExtensionOf(TLibraryKind(TargetKind_)); }
-
 void TfrmConvertDlg::ListSourceFiles(const QString& Folder)
 {
-    SourceList_.clear();
-    ListFilesByExt(Folder, ExtensionOf(TLibraryKind(SourceKind_)), SourceList_);
+    SourceList_ = velka::ListSourceFiles(Folder, Conversion_);
     for (const QString& File : SourceList_)
         Memo1->appendPlainText(PrintableName(File));
 }
@@ -231,7 +227,7 @@ void TfrmConvertDlg::EditFileDirButtonClick()
             ListSourceFiles(EditFileDir->text());
         return;
     }
-    OpenDialog->setNameFilters(QtNameFilters(SourceFilter(SourceKind_)));
+    OpenDialog->setNameFilters(QtNameFilters(ConversionOf(Conversion_).Source->SourceFilter));
     const QString FileName = RunFileDialog(*OpenDialog);
     if (!FileName.isEmpty())
         EditFileDir->setText(FileName);
@@ -243,12 +239,12 @@ void TfrmConvertDlg::EditSaveDirButtonClick()
         BrowseFolderInto(EditSaveDir);
         return;
     }
-    const QString Extension = TargetExtension();
-    SaveDialog->setNameFilters(QtNameFilters(TargetFilter(TargetKind_)));
+    const TLibraryFormat& Target = *ConversionOf(Conversion_).Target;
+    SaveDialog->setNameFilters(QtNameFilters(Target.TargetFilter));
     SaveDialog->selectFile(PathBeforeExt(EditFileDir->text()));
     const QString FileName = RunFileDialog(*SaveDialog);
     if (!FileName.isEmpty())
-        EditSaveDir->setText(PathBeforeExt(FileName) + Extension);
+        EditSaveDir->setText(PathBeforeExt(FileName) + Target.TargetExtension());
 }
 
 TConverterCallbacks TfrmConvertDlg::Callbacks()
@@ -264,6 +260,22 @@ TConverterCallbacks TfrmConvertDlg::Callbacks()
     return Result;
 }
 
+TConvertOptions TfrmConvertDlg::RunOptions()
+{
+    TConvertOptions Options;
+    Options.Conversion = Conversion_;
+    Options.KeepImagePassword = CheckBoxKeepPassword->isChecked();
+    TBatchJob* Worker = Job();
+    Options.OnPassword = [this, Worker](TWMImages&, QString& Password) {
+        Worker->Ask([this, &Password] {
+            QString Typed;
+            if (PasswordDialog(this, tr("当前文件已加密，请输入密码："), Typed)) Password = Typed;
+            return true;
+        });
+    };
+    return Options;
+}
+
 void TfrmConvertDlg::BitBtnOKClick()
 {
     if (Busy())
@@ -275,8 +287,7 @@ void TfrmConvertDlg::BitBtnOKClick()
         return;
     }
     Result_.reset();
-    TConvertOptions Options;
-    Options.Conversion = Conversion_;
+    const TConvertOptions Options = RunOptions();
     const TConverterCallbacks RunCallbacks = Callbacks();
     SetProgress(ProgressBar, 0, 0);
     if (CheckBox1->isChecked()) {
@@ -298,10 +309,7 @@ void TfrmConvertDlg::BitBtnOKClick()
         return;
     }
     StartRun([this, Source, Target, Options, RunCallbacks] {
-        TConvertFolderResult Single;
-        Single.Files.push_back(ConvertLibrary(Source, Target, Options, RunCallbacks));
-        Single.Stopped = Single.Files.back().Status == TConvertFileResult::TStatus::Stopped;
-        Result_ = std::move(Single);
+        Result_ = ConvertSingleFile(Source, Target, Options, RunCallbacks);
     });
 }
 
@@ -310,7 +318,7 @@ void TfrmConvertDlg::RunFinishedWith(const std::optional<TConvertFolderResult>& 
 {
     if (Result)
         for (const TConvertFileResult& File : Result->Files)
-            if (File.Status == TConvertFileResult::TStatus::Converted)
+            if (File.Converted())
                 WrittenTargets_.append(File.Target);
     const QString Outcome = Result ? ConvertOutcomeText(*Result) : AbortedText(tr("转换失败 ！！！"));
     EndRun(Outcome, false);
@@ -319,10 +327,7 @@ void TfrmConvertDlg::RunFinishedWith(const std::optional<TConvertFolderResult>& 
 QString ConvertOutcomeText(const TConvertFolderResult& Result)
 {
     if (Result.Stopped) {
-        const auto Converted = std::count_if(Result.Files.begin(), Result.Files.end(), [](const TConvertFileResult& File) {
-            return File.Status == TConvertFileResult::TStatus::Converted;
-        });
-        return TfrmConvertDlg::tr("已取消：已转换 %1 个文件，正在转换的文件没有写入。").arg(Converted);
+        return TfrmConvertDlg::tr("已取消：已转换 %1 个文件，正在转换的文件没有写入。").arg(Result.ConvertedFiles());
     }
     if (Result.Files.empty())
         return TfrmConvertDlg::tr("没有找到要转换的文件 ！！！");
@@ -334,12 +339,13 @@ QString ConvertOutcomeText(const TConvertFolderResult& Result)
     if (AllDeclined)
         return TfrmConvertDlg::tr("目标文件已存在，未转换");
     if (FailedCount == 0)
-        return TfrmConvertDlg::tr("转换成功 ！！！");
+        return WithDamage(TfrmConvertDlg::tr("转换成功 ！！！"), Result);
     if (Result.Files.size() == 1)
-        return TfrmConvertDlg::tr("转换失败 ！！！\n%1").arg(FailureReason(Result.Files.front()));
-    return TfrmConvertDlg::tr("转换失败: %1 个文件中有 %2 个没有转换成功，详见日志 ！！！")
-        .arg(Result.Files.size())
-        .arg(FailedCount);
+        return TfrmConvertDlg::tr("转换失败 ！！！\n%1").arg(Result.Files.front().Error);
+    return WithDamage(TfrmConvertDlg::tr("转换失败: %1 个文件中有 %2 个没有转换成功，详见日志 ！！！")
+                          .arg(Result.Files.size())
+                          .arg(FailedCount),
+                      Result);
 }
 
 bool SelectFolder(const QString& Title, QString& Folder, QWidget* Owner)

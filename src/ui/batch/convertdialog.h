@@ -55,10 +55,12 @@ private:
     // Folder mode: the chosen folder, with its separator, replaces Edit's text.
     bool BrowseFolderInto(QLineEdit* Edit);
     TConverterCallbacks Callbacks();
-    QString TargetExtension() const;
+    // The selected conversion; a protected source asks the user for its password.
+    TConvertOptions RunOptions();
 
-    uint8_t SourceKind_ = uint8_t(TLibraryKind::WIL);
-    uint8_t TargetKind_ = uint8_t(TLibraryKind::DATA);
+    // Type codes (positions in LibraryFormats()), set by RadioGroupFormatClick.
+    uint8_t SourceKind_ = 0;
+    uint8_t TargetKind_ = 0;
     TConversion Conversion_ = TConversion::WilToData;
     QStringList SourceList_;
     QStringList WrittenTargets_;
@@ -73,6 +75,7 @@ private:
     QToolButton* EditSaveDirButton = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     TRadioGroup* RadioGroupFormat = nullptr;
+    QCheckBox* CheckBoxKeepPassword = nullptr;  // a DATA copy of a protected DATA library keeps its password
     QPushButton* BitBtnOK = nullptr;
     QPushButton* BitBtnClose = nullptr;
     QProgressBar* ProgressBar = nullptr;

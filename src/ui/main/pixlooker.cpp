@@ -2,7 +2,6 @@
 #include "ui/main/pixlooker.h"
 
 #include "library/nativenames.h"
-#include "library/packageimages.h"
 #include "library/wmimages.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/exportdialog.h"
@@ -49,8 +48,6 @@
 namespace velka::ui {
 
 namespace {
-
-const QString LibraryFileMask = QStringLiteral("*.wil;*.wzl;*.data;*.wis");
 
 bool RunFileDialog(QWidget* Parent, TFileDialogSettings& Settings)
 {
@@ -271,7 +268,7 @@ QWidget* TuPixlooker::BuildBrowserPanel()
     DirectoryListBox1->setFixedHeight(174);
     FileListBox1 = new TFileListBox(Column);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    FileListBox1->SetMask(LibraryFileMask);
+    FileListBox1->SetMask(LibraryFileMask());
     Stack->addWidget(DriveComboBox1);
     Stack->addWidget(DirectoryListBox1);
     Stack->addWidget(FileListBox1, 1);
@@ -390,7 +387,7 @@ void TuPixlooker::RetranslateUi()
     // The keyboard-state panel names Caps Lock, Num Lock, Scroll Lock and Insert.
     StatusPanels[1]->setText(tr("大写 数字 滚动 改写"));
     FitStatusPanels();
-    OpenDialog.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data;*.Wil;*.Wis;*.wzl");
+    OpenDialog.Filter = tr("Velka图片资源文件") + u'|' + LibraryOpenPatterns();
     SaveDialog2.Title = tr("创建Data文件");
     RetranslateWorkbenchTools();
     RetranslateUndo();
@@ -449,7 +446,7 @@ void TuPixlooker::UpdateButtons()
 
 bool TuPixlooker::PasswordSettable() const
 {
-    return LibraryEditable() && dynamic_cast<const TWMPackageImages*>(Images.get());
+    return LibraryEditable() && Images->Capabilities().testFlag(TFormatCapability::ImagePassword);
 }
 
 bool TuPixlooker::LibraryEditable() const

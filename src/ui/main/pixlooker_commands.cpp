@@ -10,7 +10,6 @@
 #include "library/errors.h"
 #include "library/gbk.h"
 #include "library/librarycommit.h"
-#include "library/packageimages.h"
 #include "library/packagelayout.h"
 #include "library/picturefile.h"
 #include "library/platformfiles.h"
@@ -292,13 +291,10 @@ void TuPixlooker::CreateLibrary()
 {
     int Kind = TuFrmCreateData::Data;
     if (!Runners.CreateData(this, Kind)) return;
-    if (Kind == TuFrmCreateData::Wzl) {
-        SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Wzl");
-        SaveDialog2.DefaultExt = QStringLiteral("Wzl");
-    } else {
-        SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*.Data");
-        SaveDialog2.DefaultExt = QStringLiteral("Data");
-    }
+    const TLibraryFormat& Format =
+        *FormatNamed(Kind == TuFrmCreateData::Wzl ? QStringLiteral("WZL") : QStringLiteral("DATA"));
+    SaveDialog2.Filter = tr("Velka图片资源文件") + QStringLiteral("|*") + Format.DialogExtension;
+    SaveDialog2.DefaultExt = Format.DialogExtension.mid(1);
     if (!AskFile(SaveDialog2) || SaveDialog2.FileName.isEmpty()) return;
     TakeLibrary([this] { return CreateImageLibrary(SaveDialog2.FileName); });
     if (!Images) {

@@ -29,11 +29,7 @@ namespace velka::ui {
 
 namespace {
 
-bool IsLibraryFile(const QString& Path)
-{
-    const QString Extension = UpperExtension(Path);
-    return Extension == u".WIL" || Extension == u".WZL" || Extension == u".DATA" || Extension == u".WIS";
-}
+bool IsLibraryFile(const QString& Path) { return FormatOfFile(Path) != nullptr; }
 
 QString FirstLibrary(const QStringList& Files)
 {
