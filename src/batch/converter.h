@@ -3,6 +3,7 @@
 // libraries, image by image with each image's offset, in image-number order.
 
 #include "batch/decodedimage.h"
+#include "batch/encodepool.h"
 #include "batch/progress.h"
 #include "library/wmimages.h"
 
@@ -40,7 +41,7 @@ struct TConvertOptions {
     // True: offsets are read by the source file's own type (its extension) rather than the
     // conversion's source kind, and a DATA source gives its stored offsets.
     bool OffsetsBySourceType = false;
-    int WorkerCount = 2;        // compressing threads
+    int WorkerCount = DefaultWorkerCount();  // compressing threads
     TPasswordEvent OnPassword;  // assigned to the source library when set
 };
 
