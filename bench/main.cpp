@@ -3,6 +3,8 @@
 #include "sprites.h"
 #include "workbench.h"
 
+#include "batch/batchexport.h"
+#include "batch/batchimport.h"
 #include "batch/converter.h"
 #include "batch/decodedimage.h"
 #include "library/dib.h"
@@ -32,13 +34,14 @@ namespace {
 
 struct TSettings {
     int Images = 20000;        // sprites of the convert and decode figures
+    int Pictures = 8000;       // picture files of the import figure
     int CompactMegabytes = 320;
     int OpenImages = 200000;
     int Repeat = 3;            // each short timing is the best of this many runs
     int ConvertRepeat = 1;     // the conversion figure runs for many seconds: once is enough
     int Workers = 2;
     TWorkbenchSettings Workbench;
-    QString Only;              // run one figure: convert, decode, compact, open, anim or repaint
+    QString Only;              // run one figure: convert, decode, import, export, compact, open, anim or repaint
     QString Folder;            // where the libraries go (default: a fresh temporary folder)
 };
 
@@ -82,6 +85,15 @@ std::vector<std::vector<uint8_t>> SpriteBlocks(int Count, uint32_t Seed)
     return Blocks;
 }
 
+// The pixel blocks of the import figure's pictures.
+std::vector<std::vector<uint8_t>> PictureBlocks(int Count, int Width, int Height, uint32_t Seed)
+{
+    std::vector<std::vector<uint8_t>> Blocks;
+    TSpriteMaker Maker(Seed);
+    for (int K = 0; K < Count; ++K) Blocks.push_back(Maker.Next(Width, Height).Rows);
+    return Blocks;
+}
+
 void ZlibCompressAll(const std::vector<std::vector<uint8_t>>& Blocks)
 {
     std::vector<uint8_t> Out;
@@ -115,8 +127,51 @@ void BenchConvert(const TSettings& Settings, const QString& Folder)
     Report("convert", Converted, Baseline, "zlib -9, one thread", "<= 0.5");
 }
 
-// Inflates every payload of a WZL with plain zlib, reading each entry as the reader does.
-void ZlibInflateAll(const QString& Wzl, const std::vector<int32_t>& Positions)
+constexpr int PictureWidth = 64, PictureHeight = 96;
+
+// The folder of pictures the import reads, written unless an earlier figure of this run did.
+QString PictureFolder(const TSettings& Settings, const QString& Folder)
+{
+    const QString Pictures = Folder + QStringLiteral("/pictures");
+    if (!QDir(Pictures).exists()) {
+        std::printf("writing %d pictures ...\n", Settings.Pictures);
+        std::fflush(stdout);
+        QDir().mkpath(Pictures);
+        WritePictureFolder(Pictures, Settings.Pictures, PictureWidth, PictureHeight, 2);
+    }
+    return Pictures;
+}
+
+void BenchImport(const TSettings& Settings, const QString& Folder)
+{
+    constexpr int Width = PictureWidth, Height = PictureHeight;
+    const QString Pictures = PictureFolder(Settings, Folder);
+    const std::vector<std::vector<uint8_t>> Blocks = PictureBlocks(Settings.Pictures, Width, Height, 2);
+    const QString Wzl = Folder + QStringLiteral("/imported.wzl");
+    TBatchImportOptions Options;
+    Options.Folder = Pictures;
+    Options.WorkerCount = Settings.Workers;
+    // Baseline and import take turns, so that the load of other programs weighs on both alike.
+    double Baseline = 1e300, Imported = 1e300;
+    for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
+        Baseline = std::min(Baseline, Seconds([&] { ZlibCompressAll(Blocks); }));
+        CreateImageLibrary(Wzl);
+        std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
+        Library->Initialize();
+        Imported = std::min(Imported, Seconds([&] {
+            const TBatchImportResult Result = BatchImport(*Library, Options);
+            if (!Result.Clean() || Result.Imported != Settings.Pictures) throw std::runtime_error("import failed");
+        }));
+    }
+    std::printf("import: %d pictures of %d x %d, 16 bits -> %.1f MB WZL\n", Settings.Pictures, Width, Height,
+                QFile(Wzl).size() / 1e6);
+    Report("import", Imported, Baseline, "zlib -9, one thread", "<= 0.35");
+}
+
+// Inflates every payload of a 16-bit WZL with plain zlib, reading each entry as the reader does,
+// and hands each image's pixels to Use when it is set.
+void ZlibInflateAll(const QString& Wzl, const std::vector<int32_t>& Positions,
+                    const std::function<void(int Width, int Height, const std::vector<uint8_t>& Pixels)>& Use = {})
 {
     TFileStream Data(Wzl, TFileStream::Mode::ReadShared);
     std::vector<uint8_t> Payload, Pixels;
@@ -135,6 +190,7 @@ void ZlibInflateAll(const QString& Wzl, const std::vector<int32_t>& Positions)
         Pixels.resize(size_t(WidthBytes(Width, 16)) * Height);
         uLongf Size = uLongf(Pixels.size());
         if (uncompress(Pixels.data(), &Size, Payload.data(), uLong(Length)) != Z_OK) throw std::runtime_error("inflate");
+        if (Use) Use(Width, Height, Pixels);
     }
 }
 
@@ -161,6 +217,53 @@ void BenchDecode(const TSettings& Settings, const QString& Folder)
     const double Decoded = BestOf(Settings.Repeat, [&] { DecodeAll(Wzl); });
     std::printf("decode: %zu images\n", Positions.size());
     Report("decode", Decoded, Baseline, "zlib inflate", "<= 1.1");
+}
+
+// The import figure's library, imported anew unless an earlier figure of this run left it.
+QString ImportedLibrary(const TSettings& Settings, const QString& Folder)
+{
+    const QString Wzl = Folder + QStringLiteral("/imported.wzl");
+    if (!QFile::exists(Wzl)) {
+        const QString Pictures = PictureFolder(Settings, Folder);
+        CreateImageLibrary(Wzl);
+        std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
+        Library->Initialize();
+        TBatchImportOptions Options;
+        Options.Folder = Pictures;
+        if (!BatchImport(*Library, Options).Clean()) throw std::runtime_error("import failed");
+    }
+    return Wzl;
+}
+
+void BenchExport(const TSettings& Settings, const QString& Folder)
+{
+    const QString Wzl = ImportedLibrary(Settings, Folder);
+    const std::vector<int32_t> Positions = ReadPositions(ChangeFileExt(Wzl, QStringLiteral(".wzx")), 48);
+    const QString Plain = Folder + QStringLiteral("/plain/");
+    QDir().mkpath(Plain);
+    TDIB Bitmap;
+    Bitmap.SetMasks(0xF800, 0x07E0, 0x001F);
+    Bitmap.SetBitCount(16);
+    std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
+    Library->Access = TOpenAccess::Read;
+    Library->Initialize();
+    const TBatchExportOptions Options{Folder + QStringLiteral("/exported"), 0, Library->ImageCount - 1};
+    double Baseline = 1e300, Exported = 1e300;
+    for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
+        int Number = 0;
+        Baseline = std::min(Baseline, Seconds([&] {
+            ZlibInflateAll(Wzl, Positions, [&](int Width, int Height, const std::vector<uint8_t>& Pixels) {
+                Bitmap.SetSize(Width, Height);
+                std::memcpy(Bitmap.PBits(), Pixels.data(), Pixels.size());
+                Bitmap.SaveToFile(Plain + QString::number(Number++) + QStringLiteral(".bmp"));
+            });
+        }));
+        Exported = std::min(Exported, Seconds([&] {
+            if (!BatchExport(*Library, Options).Ok()) throw std::runtime_error("export failed");
+        }));
+    }
+    std::printf("export: %d images with their placement files\n", Library->ImageCount);
+    Report("export", Exported, Baseline, "zlib inflate + BMP write", "<= 0.5");
 }
 
 void CopyOnce(const QString& From, const QString& To)
@@ -220,15 +323,18 @@ void BenchOpen(const TSettings& Settings, const QString& Folder)
 
 void PrintHelp()
 {
-    std::puts("usage: velka-bench [--images N] [--compact-mb M] [--open-images N] [--repeat R] [--convert-repeat C]\n"
-              "                   [--workers W] [--anim-seconds S] [--only convert|decode|compact|open|anim|repaint]\n"
+    std::puts("usage: velka-bench [--images N] [--pictures P] [--compact-mb M] [--open-images N] [--repeat R]\n"
+              "                   [--convert-repeat C] [--workers W] [--anim-seconds S]\n"
+              "                   [--only convert|decode|import|export|compact|open|anim|repaint]\n"
               "                   [--dir FOLDER]\n"
               "Each figure is a ratio to a baseline timed in the same run on the same data; the short\n"
               "timings are the best of R runs (default 3), the conversion the best of C (default 1).\n"
               "  --images N       sprites (about 64 x 96, 16 bits) for convert and decode (default 20000)\n"
+              "  --pictures P     picture files (64 x 96, 16 bits) the batch import reads and the export\n"
+              "                   writes back (default 8000)\n"
               "  --compact-mb M   size of the library the compacting save runs on (default 320)\n"
               "  --open-images N  images of the library that is opened (default 200000)\n"
-              "  --workers W      compressing threads of the converter (default 2)\n"
+              "  --workers W      compressing threads of the converter and the import (default 2)\n"
               "  --anim-seconds S how long the 64-frame animation plays in the editor's window (default 4)\n"
               "anim and repaint run the editor's window on the offscreen platform unless QT_QPA_PLATFORM is set.\n"
               "  --dir FOLDER     where the libraries are written (default: a temporary folder)");
@@ -237,6 +343,7 @@ void PrintHelp()
 bool ParseSettings(const QStringList& Arguments, TSettings& Settings)
 {
     const std::map<QString, int*> Numbers = {{QStringLiteral("--images"), &Settings.Images},
+                                             {QStringLiteral("--pictures"), &Settings.Pictures},
                                              {QStringLiteral("--compact-mb"), &Settings.CompactMegabytes},
                                              {QStringLiteral("--open-images"), &Settings.OpenImages},
                                              {QStringLiteral("--repeat"), &Settings.Repeat},
@@ -283,6 +390,8 @@ int main(int argc, char** argv)
         const std::pair<const char*, void (*)(const TSettings&, const QString&)> Figures[] = {
             {"convert", BenchConvert},
             {"decode", BenchDecode},
+            {"import", BenchImport},
+            {"export", BenchExport},
             {"compact", BenchCompact},
             {"open", BenchOpen},
             {"anim", [](const TSettings& S, const QString& F) { BenchAnimation(S.Workbench, F); }},

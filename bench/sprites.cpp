@@ -1,5 +1,6 @@
 #include "sprites.h"
 
+#include "batch/placement.h"
 #include "library/dib.h"
 #include "library/stream.h"
 #include "library/wmimages.h"
@@ -36,9 +37,15 @@ void WriteAll(TFileStream& File, const std::vector<uint8_t>& Bytes) { File.Write
 
 TSprite TSpriteMaker::Next()
 {
+    const int Width = 56 + 2 * Uniform(0, 8);
+    return Next(Width, 88 + Uniform(0, 16));
+}
+
+TSprite TSpriteMaker::Next(int Width, int Height)
+{
     TSprite Sprite;
-    Sprite.Width = 56 + 2 * Uniform(0, 8);
-    Sprite.Height = 88 + Uniform(0, 16);
+    Sprite.Width = Width;
+    Sprite.Height = Height;
     const int RowBytes = WidthBytes(Sprite.Width, 16);
     Sprite.Rows.assign(size_t(RowBytes) * Sprite.Height, 0);
     std::vector<uint16_t> Pixels(size_t(Sprite.Width) * Sprite.Height, 0);
@@ -94,6 +101,22 @@ void WriteWilLibrary(const QString& FileName, int Count, uint32_t Seed)
     WriteAll(Data, std::vector<uint8_t>(16, 0));
     TFileStream IndexFile(ChangeFileExt(FileName, QStringLiteral(".wix")), TFileStream::Mode::Create);
     WriteAll(IndexFile, Index);
+}
+
+void WritePictureFolder(const QString& Folder, int Count, int Width, int Height, uint32_t Seed)
+{
+    TSpriteMaker Maker(Seed);
+    TDIB Bitmap;
+    Bitmap.SetMasks(0xF800, 0x07E0, 0x001F);
+    Bitmap.SetBitCount(16);
+    Bitmap.SetSize(Width, Height);
+    for (int K = 0; K < Count; ++K) {
+        const TSprite Sprite = Maker.Next(Width, Height);
+        std::memcpy(Bitmap.PBits(), Sprite.Rows.data(), Sprite.Rows.size());
+        const QString Picture = Folder + QStringLiteral("/%1.bmp").arg(K);
+        Bitmap.SaveToFile(Picture);
+        WritePlacement(Picture, QPoint(-Width / 2, 8 - Height), 0);
+    }
 }
 
 void WriteBulkWzlLibrary(const QString& FileName, int Count, int Width, int Height)

@@ -22,6 +22,7 @@ class TSpriteMaker {
 public:
     explicit TSpriteMaker(uint32_t Seed) : Random_(Seed) {}
     TSprite Next();
+    TSprite Next(int Width, int Height);
 
 private:
     int Uniform(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Random_); }
@@ -30,6 +31,10 @@ private:
 
 // A Version 1, 16-bit WIL library (.wil and .wix) of Count sprites.
 void WriteWilLibrary(const QString& FileName, int Count, uint32_t Seed);
+
+// Count 16-bit BMP pictures 0.bmp, 1.bmp, ... of Width x Height in Folder (an existing folder),
+// each with its placement file: a batch import's input.
+void WritePictureFolder(const QString& Folder, int Count, int Width, int Height, uint32_t Seed);
 
 // A WZL library (.wzl and .wzx) whose Count images of Width x Height are stored with level-0
 // zlib streams of noise: big files made quickly, for the benchmarks that only move bytes.

@@ -100,16 +100,25 @@ private:
         if (!CheckStorable(Pictures)) return;
         ImportAndSave(Library_, Result_, CurrentPicture_, [&] {
             Library_.BeforeSave();
+            // Pictures are decoded in order here, compressed on the pool and stored in order, so
+            // the files are those of a run that stores each picture before decoding the next.
+            TEncodePool Pool(Library_, Options_.WorkerCount);
+            std::vector<TPictureNote> Notes(size_t(Result_.Total));
             int32_t Number = Start_;
-            for (int K = 0; K < Result_.Total; ++K) {
-                if (!KeepGoing(K)) return;
-                CurrentPicture_ = Pictures[K];
-                ImportPicture(Pictures[K], Number);
-                ++Result_.Imported;
-                if (Options_.Mode != TImportMode::Append) ++Number;
-                CurrentPicture_.clear();
-                InterleaveEmptyImages(K);
-            }
+            CurrentPicture_ = Pictures[0];
+            Pool.Run(
+                Result_.Total, [&](int32_t K) { return DecodePicture(Pictures[K], Notes[size_t(K)]); },
+                [&](int32_t K, const TPreparedImage& Image) {
+                    if (!KeepGoing(K)) return false;
+                    StorePrepared(Number, Image, Notes[size_t(K)]);
+                    ++Result_.Imported;
+                    if (Options_.Mode != TImportMode::Append) ++Number;
+                    CurrentPicture_.clear();
+                    InterleaveEmptyImages(K);
+                    // A failure names the picture to be stored next, whichever step raises it.
+                    if (K + 1 < Result_.Total) CurrentPicture_ = Pictures[K + 1];
+                    return true;
+                });
         });
         ReportProgress(Progress_, Result_.Imported, Result_.Total);
     }
@@ -159,22 +168,35 @@ private:
 
     static QString NotStorable() { return TCoreText::tr("the library cannot store this picture"); }
 
-    void ImportPicture(const QString& Name, int32_t Number)
+    // What the run reports of a picture once it is stored.
+    struct TPictureNote {
+        QString Undecodable;  // the picture's name when it went in as an empty image
+        bool ConvertedPng = false;
+    };
+
+    TEncodeInput DecodePicture(const QString& Name, TPictureNote& Note) const
     {
+        TEncodeInput Input;
         QPoint Offset = CommonOffset();
-        uint8_t Flag = 0;
-        std::unique_ptr<TGraphic> Picture;
         if (Options_.Content != TImportContent::Offsets) {
-            Picture = LoadPictureFile(Name, Flag);
-            if (!Picture) Result_.Undecodable.append(Name);
-            PrepareForLibrary(Picture, Options_.OneByOneAsEmpty);
-            if (Picture && !Library_.CanStore(Picture.get())) throw EVelkaError(NotStorable());
+            Input.Graphic = LoadPictureFile(Name, Input.Kind);
+            if (!Input.Graphic) Note.Undecodable = Name;
+            PrepareForLibrary(Input.Graphic, Options_.OneByOneAsEmpty);
+            if (Input.Graphic && !Library_.CanStore(Input.Graphic.get())) throw EVelkaError(NotStorable());
         }
         if (Options_.Content != TImportContent::Pictures && Options_.OffsetsFromPlacementFiles)
-            ReadPlacement(Name, Offset, Flag);
-        const bool Converted = Picture && Library_.ConvertsOnStore(Picture.get());
-        Store(Number, Picture.get(), Offset, Flag);
-        if (Converted) ++Result_.ConvertedPng;
+            ReadPlacement(Name, Offset, Input.Kind);
+        Note.ConvertedPng = Input.Graphic && Library_.ConvertsOnStore(Input.Graphic.get());
+        Input.X = Offset.x();
+        Input.Y = Offset.y();
+        return Input;
+    }
+
+    void StorePrepared(int32_t Number, const TPreparedImage& Image, const TPictureNote& Note)
+    {
+        StorePreparedImport(Library_, Options_.Mode, Number, Image);
+        if (!Note.Undecodable.isEmpty()) Result_.Undecodable.append(Note.Undecodable);
+        if (Note.ConvertedPng) ++Result_.ConvertedPng;
     }
 
     void InterleaveEmptyImages(int K)
@@ -220,11 +242,16 @@ QString ImportRefusal(const TWMImages& Library)
 
 void StoreImport(TWMImages& Library, TImportMode Mode, int32_t Number, TGraphic* Picture, QPoint Offset, uint8_t Flag)
 {
+    StorePreparedImport(Library, Mode, Number, Library.PrepareImage(Picture, Offset.x(), Offset.y(), Flag));
+}
+
+void StorePreparedImport(TWMImages& Library, TImportMode Mode, int32_t Number, const TPreparedImage& Image)
+{
     bool Taken = false;
     switch (Mode) {
-    case TImportMode::Append: Taken = Library.AddImage(Picture, Offset.x(), Offset.y(), Flag); break;
-    case TImportMode::Insert: Taken = Library.InsertImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
-    case TImportMode::Overwrite: Taken = Library.ReplaceImage(Number, Picture, Offset.x(), Offset.y(), Flag); break;
+    case TImportMode::Append: Taken = Library.AddPreparedImage(Image); break;
+    case TImportMode::Insert: Taken = Library.InsertPreparedImage(Number, Image); break;
+    case TImportMode::Overwrite: Taken = Library.ReplacePreparedImage(Number, Image); break;
     }
     if (!Taken) throw EVelkaError(TCoreText::tr("the library refused the image"));
 }

@@ -2,6 +2,7 @@
 // Batch import: fills a library from a folder of numbered BMP/PNG pictures (with offsets from
 // their placement files or one common offset), or adds runs of empty images.
 
+#include "batch/encodepool.h"
 #include "batch/progress.h"
 
 #include <QPoint>
@@ -12,9 +13,6 @@
 #include <functional>
 
 namespace velka {
-
-class TGraphic;
-class TWMImages;
 
 // What a run imports (the items of the dialog's content group, in order).
 enum class TImportContent : int {
@@ -43,6 +41,7 @@ struct TBatchImportOptions {
     bool InterleaveEmpty = false; // append only: Every pictures are followed by Count empty images
     int InterleaveEvery = 0;
     int InterleaveCount = 0;
+    int WorkerCount = DefaultWorkerCount();  // compressing threads (the result is the same for any count)
 };
 
 // The common offset typed as "X,Y": two comma-separated integer texts, each 0 when not one.
@@ -85,6 +84,8 @@ QString ImportRefusal(const TWMImages& Library);
 // Hands one entry to Library by Mode: appended, inserted at Number or replacing Number. Raises
 // when the library refuses it.
 void StoreImport(TWMImages& Library, TImportMode Mode, int32_t Number, TGraphic* Picture, QPoint Offset, uint8_t Flag);
+// The same for an entry the library prepared ahead (PrepareImage, on a worker thread).
+void StorePreparedImport(TWMImages& Library, TImportMode Mode, int32_t Number, const TPreparedImage& Image);
 // Runs Changes, then saves Library whether or not they all went in: the entries handed over
 // stay. A failure goes into Result (Failed, Error, FailedPicture = CurrentItem as it is then,
 // FailedIndex = Result.Imported); a failed save leaves Saved false.

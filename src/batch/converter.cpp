@@ -25,9 +25,6 @@ int16_t ReadInt16(const std::array<uint8_t, 16>& Header, size_t At)
     return Value;
 }
 
-// Decoded images queued for encoding ahead of the one being appended, per worker.
-constexpr int WindowPerWorker = 4;
-
 class TFileConversion {
 public:
     TFileConversion(const QString& Source, const QString& Target, const TConvertOptions& Options,
@@ -102,46 +99,33 @@ private:
     bool CopyImages(TWMImages& Target)
     {
         TEncodePool Pool(Target, Options_.WorkerCount);
-        const int Window = WindowPerWorker * std::max(1, Options_.WorkerCount);
         const int32_t Count = Source_->ImageCount;
-        int32_t Decoded = 0;
-        int32_t Appended = 0;
-        while (Appended < Count) {
-            TPreparedImage Image;
-            if (Pool.TakeNext(Image)) {
+        const bool Copied = Pool.Run(
+            Count, [&](int32_t Number) { return DecodeForTarget(Target, Number); },
+            [&](int32_t Number, const TPreparedImage& Image) {
                 if (!Target.AddPreparedImage(Image))
-                    throw EVelkaError(TCoreText::tr("the target library refused image %1").arg(Appended));
-                ++Appended;
-                if (!ReportProgress(Callbacks_.ImageProgress, Appended, Count)) {
-                    Result_.Status = TConvertFileResult::TStatus::Stopped;
-                    Result_.Error = TCoreText::tr("stopped");
-                    return false;
-                }
-                continue;
-            }
-            const bool CanDecode = Decoded < Count && Pool.Pending() < Window;
-            if (CanDecode && Pool.HasFreeWorker()) {
-                SubmitDecoded(Pool, Target, Decoded++);
-                continue;
-            }
-            Pool.WaitForProgress(CanDecode);
+                    throw EVelkaError(TCoreText::tr("the target library refused image %1").arg(Number));
+                return ReportProgress(Callbacks_.ImageProgress, Number + 1, Count);
+            });
+        if (!Copied) {
+            Result_.Status = TConvertFileResult::TStatus::Stopped;
+            Result_.Error = TCoreText::tr("stopped");
         }
-        return true;
+        return Copied;
     }
 
-    void SubmitDecoded(TEncodePool& Pool, const TWMImages& Target, int32_t Number)
+    TEncodeInput DecodeForTarget(const TWMImages& Target, int32_t Number)
     {
         TDecodedImage Decoded = DecodeImage(*Source_, Number);
         if (!Decoded.Damage.isEmpty()) Damaged(Number, Decoded.Damage);
-        std::unique_ptr<TGraphic> Picture = std::move(Decoded.Graphic);
-        int32_t X = 0;
-        int32_t Y = 0;
-        if (Picture) ReadDecodedOffset(Number, X, Y);
-        PrepareForLibrary(Picture, true);
+        TEncodeInput Input;
+        Input.Graphic = std::move(Decoded.Graphic);
+        if (Input.Graphic) ReadDecodedOffset(Number, Input.X, Input.Y);
+        PrepareForLibrary(Input.Graphic, true);
         // Passing over a picture would renumber every later image: the file fails instead.
-        if (Picture && !Target.CanStore(Picture.get()))
+        if (Input.Graphic && !Target.CanStore(Input.Graphic.get()))
             throw EVelkaError(TCoreText::tr("image %1: the target cannot store it").arg(Number));
-        Pool.Submit(Number, std::move(Picture), X, Y, 0);
+        return Input;
     }
 
     // The older conversions read offsets from the header copy of their source format's reader,

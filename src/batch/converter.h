@@ -3,6 +3,7 @@
 // libraries, image by image with each image's offset, in image-number order.
 
 #include "batch/decodedimage.h"
+#include "batch/encodepool.h"
 #include "batch/progress.h"
 #include "library/libraryformats.h"
 #include "library/wmimages.h"
@@ -43,7 +44,7 @@ struct TConvertOptions {
     // A source with an image password gives it to a target whose format can carry one; false
     // makes the copy unprotected.
     bool KeepImagePassword = true;
-    int WorkerCount = 2;        // compressing threads
+    int WorkerCount = DefaultWorkerCount();  // compressing threads
     TPasswordEvent OnPassword;  // assigned to the source library when set
 };
 

@@ -4,6 +4,15 @@
 
 namespace velka {
 
+namespace {
+
+// Decoded images queued for encoding ahead of the one being appended, per worker.
+constexpr int WindowPerWorker = 4;
+
+}  // namespace
+
+int DefaultWorkerCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
 TEncodePool::TEncodePool(const TWMImages& Target, int WorkerCount)
     : Target_(Target), WorkerCount_(std::max(1, WorkerCount))
 {
@@ -22,6 +31,37 @@ TEncodePool::~TEncodePool()
     for (std::thread& Worker : Workers_) Worker.join();
 }
 
+bool TEncodePool::Run(int32_t Count, const std::function<TEncodeInput(int32_t Number)>& Decode,
+                      const std::function<bool(int32_t Number, const TPreparedImage& Image)>& Append)
+{
+    const int Window = WindowPerWorker * WorkerCount_;
+    int32_t Decoded = 0;
+    int32_t Appended = 0;
+    std::exception_ptr DecodeFailure;
+    while (Appended < Count) {
+        TPreparedImage Image;
+        if (TakeNext(Image)) {
+            if (!Append(Appended, Image)) return false;
+            ++Appended;
+            continue;
+        }
+        // Every image before the one that failed to decode is appended: its failure is next.
+        if (DecodeFailure && Appended == Decoded) std::rethrow_exception(DecodeFailure);
+        const bool CanDecode = !DecodeFailure && Decoded < Count && Pending() < Window;
+        if (CanDecode && HasFreeWorker()) {
+            try {
+                Submit(Decoded, Decode(Decoded));
+                ++Decoded;
+            } catch (...) {
+                DecodeFailure = std::current_exception();
+            }
+            continue;
+        }
+        WaitForProgress(CanDecode);
+    }
+    return true;
+}
+
 bool TEncodePool::HasFreeWorker() const
 {
     std::lock_guard Lock(Mutex_);
@@ -38,17 +78,17 @@ TEncodePool::TOutcome TEncodePool::Prepare(TJob& Job) const
 {
     TOutcome Outcome;
     try {
-        Outcome.Image = Target_.PrepareImage(Job.Graphic.get(), Job.X, Job.Y, Job.Kind);
+        Outcome.Image = Target_.PrepareImage(Job.Input.Graphic.get(), Job.Input.X, Job.Input.Y, Job.Input.Kind);
     } catch (...) {
         Outcome.Failure = std::current_exception();
     }
     return Outcome;
 }
 
-void TEncodePool::Submit(int32_t Number, std::unique_ptr<TGraphic> Graphic, int32_t X, int32_t Y, uint8_t Kind)
+void TEncodePool::Submit(int32_t Number, TEncodeInput Input)
 {
-    TJob Job{Number, std::move(Graphic), X, Y, Kind};
-    if (!Job.Graphic) {
+    TJob Job{Number, std::move(Input)};
+    if (!Job.Input.Graphic) {
         TOutcome Outcome = Prepare(Job);
         std::lock_guard Lock(Mutex_);
         NextSubmitted_ = Number + 1;
@@ -98,7 +138,7 @@ void TEncodePool::Work()
             Jobs_.pop_front();
         }
         TOutcome Outcome = Prepare(Job);
-        Job.Graphic.reset();  // the decoded image dies before the worker takes another
+        Job.Input.Graphic.reset();  // the decoded image dies before the worker takes another
         {
             std::lock_guard Lock(Mutex_);
             --Alive_;

@@ -71,6 +71,8 @@ public:
     TPreparedImage PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const override;
     // Raises EFormatError when the prepared bytes are not in the library's current entry form.
     bool AddPreparedImage(const TPreparedImage& Image) override;
+    bool InsertPreparedImage(int32_t Index, const TPreparedImage& Image) override;
+    bool ReplacePreparedImage(int32_t Index, const TPreparedImage& Image) override;
     // Bitmaps, PNG pictures and empty images, while the library is editable.
     bool CanStore(const TGraphic* Graphic) const override;
 
@@ -90,7 +92,6 @@ public:
 
 private:
     void RequireOpenAndEditable() const;
-    void RequireIndex(int32_t Index, size_t Limit) const;
     // Clears Graphic and LastDecodeDamaged; the entry header of an image with pixels (the stream
     // right behind it), nullopt for no entry or a 0-sided one.
     std::optional<DataEntryHeader> StartDecoding(int32_t Position, std::unique_ptr<TGraphic>& Graphic);

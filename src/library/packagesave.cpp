@@ -101,12 +101,6 @@ void TWMPackageImages::RequireOpenAndEditable() const
     RequireEditable();
 }
 
-void TWMPackageImages::RequireIndex(int32_t Index, size_t Limit) const
-{
-    if (Index < 0 || size_t(Index) >= Limit)
-        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
-}
-
 TPreparedImage TWMPackageImages::PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const
 {
     const uint16_t EntryVersion = Header.EntryVersion;
@@ -190,9 +184,16 @@ bool TWMPackageImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t
 bool TWMPackageImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
     RequireOpenAndEditable();
+    RequireIndex(Index, IndexList.size() + 1);  // before the graphic is prepared
+    return InsertPreparedImage(Index, PrepareImage(Graphic, X, Y, Kind));
+}
+
+bool TWMPackageImages::InsertPreparedImage(int32_t Index, const TPreparedImage& Image)
+{
+    RequireOpenAndEditable();
     RequireIndex(Index, IndexList.size() + 1);
     int32_t Position = 0;
-    if (!StorePrepared(PrepareImage(Graphic, X, Y, Kind), Position))
+    if (!StorePrepared(Image, Position))
         return true;
     IndexList.insert(IndexList.begin() + Index, Position);
     ++Header.Count;
@@ -204,8 +205,15 @@ bool TWMPackageImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X,
 {
     RequireOpenAndEditable();
     RequireIndex(Index, IndexList.size());
+    return ReplacePreparedImage(Index, PrepareImage(Graphic, X, Y, Kind));
+}
+
+bool TWMPackageImages::ReplacePreparedImage(int32_t Index, const TPreparedImage& Image)
+{
+    RequireOpenAndEditable();
+    RequireIndex(Index, IndexList.size());
     int32_t Position = 0;
-    const bool Stored = StorePrepared(PrepareImage(Graphic, X, Y, Kind), Position);
+    const bool Stored = StorePrepared(Image, Position);
     Modified = true;
     if (Stored)
         IndexList[size_t(Index)] = Position;

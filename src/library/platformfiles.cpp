@@ -254,6 +254,7 @@ std::vector<TFolderEntry> ListFolder(const QString& Folder)
 bool MakeFolderPath(const QString& Folder)
 {
     if (Folder.isEmpty()) return false;
+    if (FolderExists(Folder)) return true;  // the common case of a run writing into one folder
     // Every ancestor in turn (the text up to each '/'), then the folder; existing ones stay.
     for (qsizetype Slash = Folder.indexOf(u'/', 1); Slash > 0; Slash = Folder.indexOf(u'/', Slash + 1))
         ::mkdir(NativeName(Folder.left(Slash)).constData(), 0777);

@@ -269,6 +269,12 @@ bool TWMImages::AddImage(TGraphic*, int32_t, int32_t, uint8_t) { return false; }
 bool TWMImages::InsertImage(int32_t, TGraphic*, int32_t, int32_t, uint8_t) { return false; }
 bool TWMImages::ReplaceImage(int32_t, TGraphic*, int32_t, int32_t, uint8_t) { return false; }
 
+void TWMImages::RequireIndex(int32_t Index, size_t Limit) const
+{
+    if (Index < 0 || size_t(Index) >= Limit)
+        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
+}
+
 bool TWMImages::DeleteImages(int32_t First, int32_t Last)
 {
     RequireEditable();
@@ -294,6 +300,8 @@ bool TWMImages::BlankImages(int32_t First, int32_t Last)
 TPreparedImage TWMImages::PrepareImage(TGraphic*, int32_t, int32_t, uint8_t) const { return {}; }
 
 bool TWMImages::AddPreparedImage(const TPreparedImage&) { return false; }
+bool TWMImages::InsertPreparedImage(int32_t, const TPreparedImage&) { return false; }
+bool TWMImages::ReplacePreparedImage(int32_t, const TPreparedImage&) { return false; }
 
 bool TWMImages::CanStore(const TGraphic*) const { return false; }
 

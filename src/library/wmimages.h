@@ -161,6 +161,9 @@ public:
     virtual TPreparedImage PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const;
     // Appends a prepared image exactly as AddImage would have. Base: false.
     virtual bool AddPreparedImage(const TPreparedImage& Image);
+    // Puts a prepared image at Index exactly as InsertImage / ReplaceImage would have. Base: false.
+    virtual bool InsertPreparedImage(int32_t Index, const TPreparedImage& Image);
+    virtual bool ReplacePreparedImage(int32_t Index, const TPreparedImage& Image);
     // True when the writers store Graphic (nullptr and empty graphics ask for an empty image);
     // false when they would pass over it, so callers can say so instead of reporting success.
     // Base: false.
@@ -228,6 +231,9 @@ protected:
     TReadStamp StampBeforeReading(const QString& Companion, size_t HeaderSize) const;
     bool ReadIsCurrent(const QString& Companion, const TReadStamp& Stamp) const;
     static constexpr int ReadAttempts = 20;
+
+    // Raises EListError unless 0 <= Index < Limit.
+    void RequireIndex(int32_t Index, size_t Limit) const;
 
     // Stages the new offset of one image for SetImageOffsets (an in-place write of its entry
     // header); empty images have none. Base: nothing.

@@ -429,9 +429,15 @@ bool TWZLImages::AddImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
     RequireEditable();
-    if (Index < 0 || size_t(Index) > IndexList.size())
-        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
-    const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
+    RequireIndex(Index, IndexList.size() + 1);  // before the graphic is flipped
+    return InsertPreparedImage(Index, PrepareImage(Graphic, X, Y, Kind));
+}
+
+bool TWZLImages::InsertPreparedImage(int32_t Index, const TPreparedImage& Image)
+{
+    RequireEditable();
+    RequireIndex(Index, IndexList.size() + 1);
+    const std::optional<int32_t> Position = StorePrepared(Image);
     if (Position) {
         IndexList.insert(IndexList.begin() + Index, *Position);
         CountOneMore();
@@ -442,9 +448,15 @@ bool TWZLImages::InsertImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_
 bool TWZLImages::ReplaceImage(int32_t Index, TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind)
 {
     RequireEditable();
-    if (Index < 0 || size_t(Index) >= IndexList.size())
-        throw EListError(TCoreText::tr("List index out of bounds (%1)").arg(Index));
-    const std::optional<int32_t> Position = StorePrepared(PrepareImage(Graphic, X, Y, Kind));
+    RequireIndex(Index, IndexList.size());
+    return ReplacePreparedImage(Index, PrepareImage(Graphic, X, Y, Kind));
+}
+
+bool TWZLImages::ReplacePreparedImage(int32_t Index, const TPreparedImage& Image)
+{
+    RequireEditable();
+    RequireIndex(Index, IndexList.size());
+    const std::optional<int32_t> Position = StorePrepared(Image);
     if (Position)
         IndexList[size_t(Index)] = *Position;
     Modified = true;

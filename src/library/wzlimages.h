@@ -50,6 +50,8 @@ public:
     // entry's signed 16-bit sides) raises EFormatError before anything is flipped.
     TPreparedImage PrepareImage(TGraphic* Graphic, int32_t X, int32_t Y, uint8_t Kind) const override;
     bool AddPreparedImage(const TPreparedImage& Image) override;
+    bool InsertPreparedImage(int32_t Index, const TPreparedImage& Image) override;
+    bool ReplacePreparedImage(int32_t Index, const TPreparedImage& Image) override;
     // Bitmaps, PNG pictures (as 32-bit bitmaps) and empty images.
     bool CanStore(const TGraphic* Graphic) const override;
     // PNG pictures.

@@ -32,9 +32,11 @@ protected:
     QString LibraryName() const { return Temp.File(QStringLiteral("lib") + QLatin1String(GetParam())); }
     QString PictureFolder() const { return Temp.File(QStringLiteral("pictures")); }
 
-    std::unique_ptr<TWMImages> LibraryWith(int Count)
+    std::unique_ptr<TWMImages> LibraryWith(int Count) { return LibraryAt(LibraryName(), Count); }
+
+    std::unique_ptr<TWMImages> LibraryAt(const QString& Name, int Count)
     {
-        std::unique_ptr<TWMImages> Library = NewLibrary(LibraryName());
+        std::unique_ptr<TWMImages> Library = NewLibrary(Name);
         Library->BeforeSave();
         for (int K = 0; K < Count; ++K) {
             const auto Bitmap = PatternBitmap(BaseWidth + K, 2, 16, K);
@@ -312,6 +314,117 @@ TEST_P(BatchImportTest, StopRequestEndsTheRunAndSaves)
     EXPECT_EQ(Result.Status, TBatchImportResult::TStatus::Stopped);
     EXPECT_EQ(Result.Imported, 2);
     EXPECT_EQ(Tags(*OpenLibraryFile(LibraryName())), (TTags{"P1", "P2"}));
+}
+
+// Pictures of every sort for the runs on several workers: bitmaps with and without placement
+// files, PNG pictures, 1 x 1 pictures and undecodable files, of uneven sizes.
+void WriteMixedPictures(const QString& Folder, int Count)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    for (int N = 0; N < Count; ++N) {
+        const QString Path = Folder + QStringLiteral("/%1.%2").arg(N).arg(N % 9 == 4 ? "png" : "bmp");
+        if (N % 17 == 8) {
+            QFile File(Path);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("BM not a bitmap");
+        } else if (N % 13 == 6) {
+            PatternBitmap(1, 1, 24, N)->SaveToFile(Path);
+        } else if (N % 9 == 4) {
+            TPNGObject(PatternImage(PictureWidth + N, 3 + N % 5, N)).SaveToFile(Path);
+        } else {
+            PatternBitmap(PictureWidth + (N * 37) % 90, 3 + N % 40, N % 2 ? 24 : 16, N)->SaveToFile(Path);
+        }
+        if (N % 5 != 2) WritePlacement(Path, QPoint(N, -N), uint8_t(N % 3));
+    }
+}
+
+// The stored bytes of a library; a DATA header is enciphered under a fresh random IV each
+// time, so only what follows it counts.
+std::vector<uint8_t> StoredBytes(const QString& Library)
+{
+    std::vector<uint8_t> Bytes = ReadFileBytes(Library);
+    if (Library.endsWith(QStringLiteral(".data"))) {
+        Bytes.erase(Bytes.begin(), Bytes.begin() + std::min<size_t>(80, Bytes.size()));
+    } else {
+        const std::vector<uint8_t> Index = ReadFileBytes(ChangeFileExt(Library, QStringLiteral(".wzx")));
+        EXPECT_FALSE(Index.empty());
+        Bytes.insert(Bytes.end(), Index.begin(), Index.end());
+    }
+    return Bytes;
+}
+
+// Pictures are compressed on several workers and stored in order: any worker count writes the
+// bytes of a run on one, and reports the same.
+TEST_P(BatchImportTest, EveryWorkerCountWritesTheBytesOfOneWorker)
+{
+    constexpr int Pictures = 60;
+    WriteMixedPictures(PictureFolder(), Pictures);
+    for (const TImportMode Mode : {TImportMode::Append, TImportMode::Insert, TImportMode::Overwrite}) {
+        SCOPED_TRACE(int(Mode));
+        std::vector<std::vector<uint8_t>> Outputs;
+        for (int Workers : {1, 2, 3}) {
+            SCOPED_TRACE(Workers);
+            const QString Name = Temp.File(QStringLiteral("w%1-%2%3").arg(int(Mode)).arg(Workers).arg(GetParam()));
+            auto Library = LibraryAt(Name, Pictures + 5);
+            TBatchImportOptions Import = Options(Mode, 2, Pictures + 4);
+            Import.WorkerCount = Workers;
+            Import.InterleaveEmpty = true;
+            Import.InterleaveEvery = 7;
+            Import.InterleaveCount = 2;
+            const TBatchImportResult Result = BatchImport(*Library, Import);
+            ASSERT_TRUE(Result.Ok()) << Result.Error.toStdString();
+            EXPECT_EQ(Result.Imported, Pictures);
+            EXPECT_EQ(Result.Undecodable.size(), 4);
+            EXPECT_EQ(Result.ConvertedPng, QLatin1String(GetParam()) == QLatin1String(".wzl") ? 6 : 0);
+            Outputs.push_back(StoredBytes(Name));
+        }
+        ASSERT_GT(Outputs[0].size(), 10000u);
+        EXPECT_EQ(Outputs[1], Outputs[0]);
+        EXPECT_EQ(Outputs[2], Outputs[0]);
+    }
+}
+
+// A stop or a picture that fails ends a run on several workers at the same image boundary as a
+// run on one: the pictures before it are stored and saved, none after it.
+TEST_P(BatchImportTest, StopAndFailureOnSeveralWorkersKeepThePicturesBeforeThem)
+{
+    constexpr int Pictures = 40;
+    WriteMixedPictures(PictureFolder(), Pictures);
+    ASSERT_TRUE(QFile::remove(PictureFolder() + QStringLiteral("/30.bmp")));
+    ASSERT_TRUE(QFile::link(Temp.File(QStringLiteral("missing.bmp")), PictureFolder() + QStringLiteral("/30.bmp")));
+    struct TCase {
+        const char* What;
+        int StopAt;  // -1: run until the picture that cannot be opened
+        TBatchImportResult::TStatus Status;
+        int Imported;
+        int Undecodable;  // among the pictures stored
+    } const Cases[] = {{"stopped", 19, TBatchImportResult::TStatus::Stopped, 19, 1},
+                       {"failed", -1, TBatchImportResult::TStatus::Failed, 30, 2}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        std::vector<std::vector<uint8_t>> Outputs;
+        for (int Workers : {1, 3}) {
+            SCOPED_TRACE(Workers);
+            const QString Name = Temp.File(QStringLiteral("%1-%2%3").arg(Case.What).arg(Workers).arg(GetParam()));
+            auto Library = LibraryAt(Name, 1);
+            TBatchImportOptions Import = Options(TImportMode::Append);
+            Import.WorkerCount = Workers;
+            const TBatchImportResult Result =
+                BatchImport(*Library, Import, [&](int Current, int) { return Current != Case.StopAt; });
+            EXPECT_EQ(Result.Status, Case.Status);
+            EXPECT_EQ(Result.Imported, Case.Imported);
+            EXPECT_TRUE(Result.Saved);
+            EXPECT_EQ(Result.Undecodable.size(), Case.Undecodable) << "only the stored pictures are reported";
+            if (Case.StopAt < 0) {
+                EXPECT_EQ(Result.FailedPicture, PictureFolder() + QStringLiteral("/30.bmp"));
+                EXPECT_EQ(Result.FailedIndex, 30);
+            }
+            auto Reopened = OpenLibraryFile(Name);
+            EXPECT_EQ(Reopened->ImageCount, 1 + Case.Imported);
+            Outputs.push_back(StoredBytes(Name));
+        }
+        EXPECT_EQ(Outputs[1], Outputs[0]);
+    }
 }
 
 TEST_P(BatchImportTest, MissingOrEmptyFolder)

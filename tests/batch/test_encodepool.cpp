@@ -1,12 +1,14 @@
 // The encoding pool: results in submission order, at most one decoded image per worker alive,
-// failures handed back at their image.
+// failures and stops at their image.
 #include "batch/encodepool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace velka;
@@ -47,29 +49,40 @@ public:
     }
 };
 
-// Drives the pool the way the converter does and returns the X of every result in order.
-std::vector<int> RunPool(const TSlowTarget& Target, int Workers, int Count)
+struct TRunSettings {
+    int Workers = 2;
+    int Count = 200;
+    int DecodeFailsAt = -1;
+    int StopAt = -1;  // Append refuses this image
+};
+
+// Runs the pool over Count images (every seventh one empty), putting the X of every result
+// appended into Order in the order Append saw them; returns what Run returned.
+bool RunPool(const TSlowTarget& Target, const TRunSettings& Settings, std::vector<int>& Order)
 {
-    TEncodePool Pool(Target, Workers);
-    std::vector<int> Order;
-    int Submitted = 0;
-    while (int(Order.size()) < Count) {
-        TPreparedImage Image;
-        if (Pool.TakeNext(Image)) {
+    TEncodePool Pool(Target, Settings.Workers);
+    return Pool.Run(
+        Settings.Count,
+        [&](int32_t Number) {
+            if (Number == Settings.DecodeFailsAt) throw std::invalid_argument("cannot decode");
+            TEncodeInput Input;
+            if (Number % 7 != 3) Input.Graphic = std::make_unique<TCountedGraphic>();
+            Input.X = Number;
+            return Input;
+        },
+        [&](int32_t Number, const TPreparedImage& Image) {
+            if (Number == Settings.StopAt) return false;
+            EXPECT_EQ(Number, int(Order.size()));
             Order.push_back(Image.Bytes[0] | Image.Bytes[1] << 8);
-            continue;
-        }
-        const bool CanSubmit = Submitted < Count && Pool.Pending() < 4 * Workers;
-        if (CanSubmit && Pool.HasFreeWorker()) {
-            std::unique_ptr<TGraphic> Graphic;
-            if (Submitted % 7 != 3) Graphic = std::make_unique<TCountedGraphic>();
-            Pool.Submit(Submitted, std::move(Graphic), Submitted, 0, 0);
-            ++Submitted;
-            continue;
-        }
-        Pool.WaitForProgress(CanSubmit);
-    }
-    return Order;
+            return true;
+        });
+}
+
+std::vector<int> Numbers(int Count)
+{
+    std::vector<int> Result(size_t(Count), 0);
+    for (int I = 0; I < Count; ++I) Result[size_t(I)] = I;
+    return Result;
 }
 
 TEST(EncodePool, ResultsComeInOrderWithOneImagePerWorker)
@@ -78,21 +91,41 @@ TEST(EncodePool, ResultsComeInOrderWithOneImagePerWorker)
         SCOPED_TRACE(Workers);
         MostAlive = 0;
         TSlowTarget Target;
-        const std::vector<int> Order = RunPool(Target, Workers, 200);
-        std::vector<int> Expected(200);
-        for (int I = 0; I < 200; ++I) Expected[I] = I;
-        EXPECT_EQ(Order, Expected);
+        std::vector<int> Order;
+        EXPECT_TRUE(RunPool(Target, {Workers, 200}, Order));
+        EXPECT_EQ(Order, Numbers(200));
         EXPECT_LE(MostAlive.load(), Workers);
         EXPECT_EQ(AliveGraphics.load(), 0);
     }
 }
 
-TEST(EncodePool, FailureIsRaisedAtItsImage)
+// A failure, of the encoding or of the decoding, comes once every image before it was appended;
+// an Append that asks to stop ends the run there. Images queued behind are dropped.
+TEST(EncodePool, FailuresAndStopsComeAtTheirImage)
 {
-    TSlowTarget Target;
-    Target.FailAt = 57;
-    EXPECT_THROW(RunPool(Target, 2, 100), std::runtime_error);
-    EXPECT_EQ(AliveGraphics.load(), 0) << "queued images are dropped when the run ends early";
+    struct TCase {
+        const char* Name;
+        int EncodeFailsAt;
+        TRunSettings Settings;
+    };
+    for (int Workers : {1, 3}) {
+        const TCase Cases[] = {{"encoding fails", 57, {Workers, 100}},
+                               {"decoding fails", -1, {Workers, 100, 41}},
+                               {"stopped", -1, {Workers, 100, -1, 30}}};
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + ", workers " + std::to_string(Workers));
+            TSlowTarget Target;
+            Target.FailAt = Case.EncodeFailsAt;
+            std::vector<int> Order;
+            const int Boundary = std::max({Case.EncodeFailsAt, Case.Settings.DecodeFailsAt, Case.Settings.StopAt});
+            if (Case.Settings.StopAt >= 0)
+                EXPECT_FALSE(RunPool(Target, Case.Settings, Order));
+            else
+                EXPECT_ANY_THROW(RunPool(Target, Case.Settings, Order));
+            EXPECT_EQ(Order, Numbers(Boundary));
+            EXPECT_EQ(AliveGraphics.load(), 0);
+        }
+    }
 }
 
 }  // namespace
