@@ -5,7 +5,7 @@
 set(VELKA_TRANSLATION_AREAS core_zh_CN batch_zh_CN main_en batchdialogs_en)
 set(VELKA_TRANSLATION_SOURCES_core_zh_CN src/library)
 set(VELKA_TRANSLATION_SOURCES_batch_zh_CN src/batch)
-set(VELKA_TRANSLATION_SOURCES_main_en src/ui/main src/app)
+set(VELKA_TRANSLATION_SOURCES_main_en src/ui/main src/ui/common src/app)
 set(VELKA_TRANSLATION_SOURCES_batchdialogs_en src/ui/batch)
 
 # The language the sources of an area are written in, and the one its file translates into.

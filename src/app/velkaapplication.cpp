@@ -1,6 +1,6 @@
 #include "app/velkaapplication.h"
 
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QIcon>
 

@@ -10,7 +10,7 @@
 #include "ui/batch/batchdialog.h"
 #include "ui/batch/batchjob.h"
 #include "ui/batch/batchpickers.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "support/tempdir.h"
 #include "support/uitesting.h"
 #include "support/wilwriter.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 #include "ui/main/pixlooker.h"
 
 #include <QApplication>

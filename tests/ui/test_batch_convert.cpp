@@ -7,9 +7,9 @@
 #include "support/wilwriter.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/main/drawgrid.h"
-#include "ui/main/passworddialog.h"
+#include "ui/common/passworddialog.h"
 #include "ui/main/pixlooker.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QAction>
 #include <QCheckBox>

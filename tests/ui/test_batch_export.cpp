@@ -5,7 +5,7 @@
 #include "support/tempdir.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/batch/inputmanydialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

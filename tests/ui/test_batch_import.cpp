@@ -4,7 +4,7 @@
 
 #include "support/tempdir.h"
 #include "ui/batch/inputmanydialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QCheckBox>
 #include <QDir>

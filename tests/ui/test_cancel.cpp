@@ -8,7 +8,7 @@
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/main/longrun.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

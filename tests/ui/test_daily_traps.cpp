@@ -8,9 +8,9 @@
 #include "ui/main/browser.h"
 #include "ui/main/imageinputdialog.h"
 #include "ui/main/language.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 #include "ui/main/previewpane.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 
 #include "ui/main/createdatadialog.h"
 #include "ui/main/deleteimagesdialog.h"
-#include "ui/main/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "ui/main/imageinputdialog.h"
-#include "ui/main/passworddialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/passworddialog.h"
+#include "ui/common/radiogroup.h"
 #include "ui/main/xyeditor.h"
 
 #include <QFileDialog>

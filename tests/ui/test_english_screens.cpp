@@ -10,7 +10,7 @@
 #include "ui/main/deleteimagesdialog.h"
 #include "ui/main/imageinputdialog.h"
 #include "ui/main/language.h"
-#include "ui/main/passworddialog.h"
+#include "ui/common/passworddialog.h"
 #include "ui/main/xyeditor.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "batch/converter.h"
 #include "ui/batch/convertdialog.h"
 #include "ui/main/language.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QCheckBox>
 #include <QLabel>

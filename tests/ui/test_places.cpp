@@ -4,7 +4,7 @@
 #include "daily_fixture.h"
 
 #include "library/nativenames.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <QDockWidget>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "batch/sheetexport.h"
 #include "ui/batch/sheetexportdialog.h"
 #include "ui/batch/sheetimportdialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "batch/placement.h"
 #include "library/platformfiles.h"
 #include "ui/main/imagetransfer.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "library/tempfiles.h"
 #include "ui/batch/sheetimportdialog.h"
 #include "ui/main/imageinputdialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 #include "ui/main/workbench.h"
 #include "ui/main/workbenchcanvas.h"
 

@@ -2,7 +2,7 @@
 // damaged or hold values out of range.
 #include "support/tempdir.h"
 #include "support/uitesting.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "ui/batch/batchdialog.h"
 
 #include "ui/batch/batchwidgets.h"
-#include "ui/main/fonts.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/fonts.h"
+#include "ui/common/messagebox.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 // no Escape) until its job has finished; its cancel button then stops the run at the next image.
 
 #include "ui/batch/batchjob.h"
-#include "ui/main/busydialog.h"
+#include "ui/common/busydialog.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "ui/batch/batchjob.h"
 
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>

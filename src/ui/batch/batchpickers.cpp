@@ -1,7 +1,7 @@
 #include "ui/batch/batchpickers.h"
 
 #include "library/nativenames.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <QFileDialog>
 

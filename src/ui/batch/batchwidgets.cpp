@@ -1,7 +1,7 @@
 #include "ui/batch/batchwidgets.h"
 
-#include "ui/main/dialogparts.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/viewsettings.h"
 
 #include <QDir>
 #include <QHBoxLayout>

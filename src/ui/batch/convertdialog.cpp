@@ -5,12 +5,12 @@
 #include "library/platformfiles.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/filedialogs.h"
-#include "ui/main/messagebox.h"
-#include "ui/main/passworddialog.h"
-#include "ui/main/radiogroup.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/filedialogs.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/passworddialog.h"
+#include "ui/common/radiogroup.h"
+#include "ui/common/viewsettings.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -5,8 +5,8 @@
 #include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/viewsettings.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -7,9 +7,9 @@
 #include "library/wmimages.h"
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/filedialogs.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/filedialogs.h"
+#include "ui/common/messagebox.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

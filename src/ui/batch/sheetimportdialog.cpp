@@ -7,9 +7,9 @@
 #include "ui/batch/batchpickers.h"
 #include "ui/batch/batchwidgets.h"
 #include "ui/batch/inputmanydialog.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/filedialogs.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/filedialogs.h"
+#include "ui/common/radiogroup.h"
 
 #include <QFileDialog>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 // decodes the frames about to be shown into a small ring, and a timer shows them at the frame
 // rate. Only the GUI thread touches the player; the worker only runs its frame decoder.
 
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>

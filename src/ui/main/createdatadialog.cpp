@@ -1,8 +1,8 @@
 #include "ui/main/createdatadialog.h"
 
-#include "ui/main/dialogparts.h"
-#include "ui/main/fonts.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/fonts.h"
+#include "ui/common/radiogroup.h"
 
 #include <QVBoxLayout>
 

@@ -2,11 +2,11 @@
 
 #include "batch/deleterange.h"
 #include "batch/inttext.h"
-#include "ui/main/dialogparts.h"
+#include "ui/common/dialogparts.h"
 #include "ui/main/drawgrid.h"
-#include "ui/main/fonts.h"
-#include "ui/main/messagebox.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/fonts.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/radiogroup.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "ui/main/imageinputdialog.h"
 
 #include "batch/inttext.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/fonts.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/fonts.h"
+#include "ui/common/radiogroup.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

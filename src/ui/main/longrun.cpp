@@ -1,7 +1,7 @@
 #include "ui/main/longrun.h"
 
-#include "ui/main/dialogparts.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/messagebox.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -7,7 +7,7 @@
 #include "ui/main/deleteimagesdialog.h"
 #include "ui/main/editrecord.h"
 #include "ui/main/undosteps.h"
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 #include "ui/main/xyeditor.h"
 
 #include <QImage>

@@ -21,7 +21,7 @@
 #include "ui/main/drawgrid.h"
 #include "ui/main/imageinputdialog.h"
 #include "ui/main/longrun.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 #include "ui/main/previewpane.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "library/nativenames.h"
 #include "library/platformfiles.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "batch/decodedimage.h"
 #include "batch/libraryrepair.h"
 #include "library/wmimages.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QAction>
 

@@ -12,7 +12,7 @@
 #include "ui/batch/inputmanydialog.h"
 #include "ui/main/drawgrid.h"
 #include "ui/main/imagetransfer.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QAction>
 #include <QClipboard>

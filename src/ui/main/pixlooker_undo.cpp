@@ -6,7 +6,7 @@
 #include "library/wmimages.h"
 #include "ui/main/drawgrid.h"
 #include "ui/main/longrun.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 #include "ui/main/workbench.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "library/graphic.h"
 #include "library/wmimages.h"
 #include "ui/main/drawgrid.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 #include "ui/main/workbench.h"
 
 #include <QAction>

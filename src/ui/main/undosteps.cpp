@@ -3,7 +3,7 @@
 #include "library/wmimages.h"
 #include "ui/main/drawgrid.h"
 #include "ui/main/imageinputdialog.h"
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // library only through its owner's hooks on the GUI thread, and the player decodes from its own
 // copy of the library; every offset change goes back to the owner as a request.
 
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 #include "ui/main/workbenchcanvas.h"
 
 #include <QWidget>

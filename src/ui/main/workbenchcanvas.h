@@ -5,7 +5,7 @@
 // pointer relative to the anchor, and turns Alt+arrow keys and left-button drags of the picture
 // into offset nudges, which its owner writes (the canvas never changes an offset itself).
 
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <QColor>
 #include <QImage>

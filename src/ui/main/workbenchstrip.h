@@ -4,7 +4,7 @@
 // range), then its pace (frame rate, stride, loop mode) and what is drawn over the picture (onion
 // skin, grid). It only holds the controls; the workbench gives them their meaning.
 
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "ui/main/messagebox.h"
+#include "ui/common/messagebox.h"
 
 #include "library/errors.h"
 #include "library/nativenames.h"
-#include "ui/main/dialogparts.h"
+#include "ui/common/dialogparts.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "ui/main/passworddialog.h"
+#include "ui/common/passworddialog.h"
 
 #include "batch/passwordtext.h"
 #include "library/gbk.h"
-#include "ui/main/dialogparts.h"
-#include "ui/main/fonts.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

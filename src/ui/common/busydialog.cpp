@@ -1,4 +1,4 @@
-#include "ui/main/busydialog.h"
+#include "ui/common/busydialog.h"
 
 #include <QCloseEvent>
 

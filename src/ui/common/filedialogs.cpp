@@ -1,4 +1,4 @@
-#include "ui/main/filedialogs.h"
+#include "ui/common/filedialogs.h"
 
 #include <QFileDialog>
 

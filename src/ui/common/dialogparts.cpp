@@ -1,4 +1,4 @@
-#include "ui/main/dialogparts.h"
+#include "ui/common/dialogparts.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ui/main/viewsettings.h"
+#include "ui/common/viewsettings.h"
 
 #include "library/nativenames.h"
 
