@@ -135,13 +135,9 @@ TEST_F(EnglishWindowsTest, DropQuestion)
 
 TEST_F(EnglishWindowsTest, ReadOnlyWindowAndTheIndexRepair)
 {
-    // A WZL library cut short inside image 4: it opens read-only with 修复索引 at hand.
+    // Cut short inside image 4: it opens read-only with 修复索引 at hand.
     const QString Name = Temp.File(QStringLiteral("cut.wzl"));
-    WriteLibrary(Name, NumberedImages(6));
-    const int32_t Cut = OpenLibraryFile(Name)->PositionOf(4) + 20;
-    std::vector<uint8_t> Bytes = ReadFileBytes(Name);
-    Bytes.resize(size_t(Cut));
-    WriteFileBytes(Name, Bytes);
+    WriteCutLibrary(Name, 6, 4);
     OpenThroughDialog(Name);
     ASSERT_TRUE(Library());
     ASSERT_FALSE(Library()->Editable);
