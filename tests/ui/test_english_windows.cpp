@@ -188,6 +188,15 @@ TEST_F(EnglishWindowsTest, TheJumpField)
     ExpectWhole(*Window->BrowseBar, QStringLiteral("browse_bar"));
 }
 
+TEST_F(EnglishWindowsTest, TheUndoMenu)
+{
+    OpenShown(NumberedImages(3));
+    ASSERT_TRUE(Window->ApplyImageOffset(0, 1, 1));
+    ASSERT_TRUE(Window->ApplyImageOffset(2, 5, 5));
+    ExpectMenu(*Window->UndoMenu, QStringLiteral("menu_undo"));
+    EXPECT_EQ(Lines(ChineseTexts(Window.get())), "") << "the hints of undo and redo";
+}
+
 TEST_F(EnglishWindowsTest, TheRecentFilesAndLanguageMenus)
 {
     Show(*Window);
