@@ -423,11 +423,11 @@ use Add to a range with a negative X or Y.</translation>
     </message>
     <message>
         <source>导入图片</source>
-        <translation>Import Picture</translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>导出图片</source>
-        <translation>Export Picture</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>批量导入</source>
@@ -443,15 +443,15 @@ use Add to a range with a negative X or Y.</translation>
     </message>
     <message>
         <source>删除图片</source>
-        <translation>Delete Images</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>设置坐标</source>
-        <translation>Set Offsets</translation>
+        <translation>Offsets</translation>
     </message>
     <message>
         <source>素材加密</source>
-        <translation>Image Password</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -847,7 +847,7 @@ use Add to a range with a negative X or Y.</translation>
     </message>
     <message>
         <source>将 %1 张图片放到图片 %2 处：覆盖从它开始的图片，还是插入到它前面?</source>
-        <translation>%1 pictures go to image %2: replace the images from there, or go before it?</translation>
+        <translation>Put %1 picture(s) at image %2: replace the images from there, or insert them before it?</translation>
     </message>
     <message>
         <source>此文件只能查看，不能放入图片</source>

@@ -6,11 +6,17 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
+#include <QSpinBox>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,6 +50,14 @@ inline QStringList VisibleTexts(QWidget* Root)
         if (auto* Label = qobject_cast<QLabel*>(Widget)) Add(Label, Label->text());
         if (auto* Button = qobject_cast<QAbstractButton*>(Widget)) Add(Button, Button->text());
         if (auto* Group = qobject_cast<QGroupBox*>(Widget)) Add(Group, Group->title());
+        if (auto* Combo = qobject_cast<QComboBox*>(Widget))
+            for (int Item = 0; Item < Combo->count(); ++Item) Add(Combo, Combo->itemText(Item));
+        if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) Add(Edit, Edit->placeholderText());
+        if (auto* Spin = qobject_cast<QSpinBox*>(Widget)) {
+            Add(Spin, Spin->specialValueText());
+            Add(Spin, Spin->prefix() + Spin->suffix());
+        }
+        if (auto* Menu = qobject_cast<QMenu*>(Widget)) Add(Menu, Menu->title());
     }
     for (QAction* Action : Root->findChildren<QAction*>()) {
         Add(Action, Action->text());
@@ -60,8 +74,17 @@ inline QStringList ChineseTexts(QWidget* Root)
     return Chinese;
 }
 
-// The shown labels, buttons and group boxes of Root narrower (or, wrapped, lower) than their
-// text needs, and a tool bar that had to hide some of its items.
+// The width Combo needs to show Text whole.
+inline int ComboWidthFor(const QComboBox& Combo, const QString& Text)
+{
+    QStyleOptionComboBox Option;
+    Option.initFrom(&Combo);
+    const QSize Content(Combo.fontMetrics().horizontalAdvance(Text), Combo.fontMetrics().height());
+    return Combo.style()->sizeFromContents(QStyle::CT_ComboBox, &Option, Content, &Combo).width();
+}
+
+// The shown labels, buttons, drop-down lists and group boxes of Root narrower (or, wrapped,
+// lower) than their text needs, and a tool bar that had to hide some of its items.
 inline QStringList ClippedWidgets(QWidget* Root)
 {
     QStringList Clipped;
@@ -77,6 +100,9 @@ inline QStringList ClippedWidgets(QWidget* Root)
         } else if (auto* Button = qobject_cast<QAbstractButton*>(Widget)) {
             if (!Button->text().isEmpty() && Button->width() < Button->sizeHint().width())
                 Clipped.append(Name + QStringLiteral(": ") + Button->text());
+        } else if (auto* Combo = qobject_cast<QComboBox*>(Widget)) {
+            if (Combo->width() < ComboWidthFor(*Combo, Combo->currentText()))
+                Clipped.append(Name + QStringLiteral(": ") + Combo->currentText());
         } else if (auto* Group = qobject_cast<QGroupBox*>(Widget)) {
             if (Group->width() < Group->minimumSizeHint().width())
                 Clipped.append(Name + QStringLiteral(": ") + Group->title());

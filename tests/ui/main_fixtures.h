@@ -93,6 +93,17 @@ inline void WriteWilLibrary(const QString& FileName, int Count)
     ASSERT_TRUE(Writer.Write(FileName));
 }
 
+// A WZL library of Count numbered images (NumberedImages) cut short 20 bytes into image Cut:
+// its index is damaged from there on.
+inline void WriteCutLibrary(const QString& FileName, int Count, int Cut)
+{
+    WriteLibrary(FileName, NumberedImages(Count));
+    const int32_t End = OpenLibraryFile(FileName)->PositionOf(Cut) + 20;
+    std::vector<uint8_t> Bytes = ReadFileBytes(FileName);
+    Bytes.resize(size_t(End));
+    WriteFileBytes(FileName, Bytes);
+}
+
 struct TInfo {
     int W = 0, H = 0, X = 0, Y = 0;
     bool operator==(const TInfo&) const = default;

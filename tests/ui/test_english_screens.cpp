@@ -1,11 +1,12 @@
 // The editor in English: the main window and every dialog show no Chinese text and nothing cut
 // off (checked in Chinese as well), and leave english_*.png screenshots for people to look at.
-#include "language_testing.h"
-#include "main_window_fixture.h"
+#include "language_screens_fixture.h"
 
 #include "ui/batch/convertdialog.h"
 #include "ui/batch/exportdialog.h"
 #include "ui/batch/inputmanydialog.h"
+#include "ui/batch/sheetexportdialog.h"
+#include "ui/batch/sheetimportdialog.h"
 #include "ui/main/createdatadialog.h"
 #include "ui/main/deleteimagesdialog.h"
 #include "ui/main/imageinputdialog.h"
@@ -14,12 +15,9 @@
 #include "ui/main/xyeditor.h"
 
 #include <QCheckBox>
-#include <QMessageBox>
 
 namespace velka::test {
 namespace {
-
-using ui::TLanguage;
 
 struct TScreen {
     const char* Name;
@@ -47,11 +45,7 @@ std::unique_ptr<QWidget> OpeningPassword()
     return Dialog;
 }
 
-std::unique_ptr<QWidget> ImportedMessage()
-{
-    return std::make_unique<QMessageBox>(QMessageBox::Question, ui::MessageCaption(),
-                                         ui::TuPixlooker::tr("图片导入成功 ！！！"), QMessageBox::Ok);
-}
+std::unique_ptr<QWidget> ImportedMessage() { return ui::OkBox(nullptr, ui::TuPixlooker::tr("图片导入成功 ！！！")); }
 
 // Every dialog of the editor, made as its command makes it.
 const TScreen Dialogs[] = {
@@ -65,18 +59,8 @@ const TScreen Dialogs[] = {
     {"batch_export", [] { return std::make_unique<ui::TuFrmExport>(); }},
     {"batch_convert", [] { return std::make_unique<ui::TfrmConvertDlg>(); }},
     {"batch_convert_folders", ConverterInFolderMode},
-};
-
-class LanguageScreensTest : public MainWindowTest {
-protected:
-    void TearDown() override { ui::ApplyLanguage(TLanguage::Chinese); }
-
-    void Show(QWidget& Screen)
-    {
-        Screen.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Screen));
-        QApplication::processEvents();
-    }
+    {"sheet_export", [] { return std::make_unique<ui::TuFrmExportSheet>(); }},
+    {"sheet_import", [] { return std::make_unique<ui::TuFrmImportSheet>(); }},
 };
 
 TEST_F(LanguageScreensTest, EveryDialogInEnglishHasNoChineseAndNothingCutOff)

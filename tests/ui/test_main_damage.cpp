@@ -12,11 +12,7 @@ protected:
     QString CutLibrary()
     {
         const QString Name = Temp.File(QStringLiteral("cut.wzl"));
-        WriteLibrary(Name, NumberedImages(12));
-        const int32_t Cut = OpenLibraryFile(Name)->PositionOf(8) + 20;
-        std::vector<uint8_t> Bytes = ReadFileBytes(Name);
-        Bytes.resize(size_t(Cut));
-        WriteFileBytes(Name, Bytes);
+        WriteCutLibrary(Name, 12, 8);
         return Name;
     }
 };

@@ -37,13 +37,17 @@ QString FailureReason(const std::exception& Error)
 // File names in a text keep the bytes the system could not decode, shown as \xNN.
 void ShowMessage(QWidget* Parent, const QString& Text)
 {
-    const QString Shown = PrintableName(Text);
     if (Seam().Sink) {
-        Seam().Sink(Shown);
+        Seam().Sink(PrintableName(Text));
         return;
     }
-    QMessageBox Box(QMessageBox::Question, MessageCaption(), Shown, QMessageBox::Ok, Parent);
-    Box.exec();
+    OkBox(Parent, Text)->exec();
+}
+
+std::unique_ptr<QMessageBox> OkBox(QWidget* Parent, const QString& Text)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Question, MessageCaption(), PrintableName(Text),
+                                         QMessageBox::Ok, Parent);
 }
 
 std::unique_ptr<QMessageBox> OkCancelBox(QWidget* Parent, const QString& Text)

@@ -23,6 +23,8 @@ QString FailureReason(const std::exception& Error);
 
 // An OK message box with the question-mark icon.
 void ShowMessage(QWidget* Parent, const QString& Text);
+// The box ShowMessage shows.
+std::unique_ptr<QMessageBox> OkBox(QWidget* Parent, const QString& Text);
 
 // An OK / Cancel question with the warning icon; true for OK (Enter presses OK).
 bool AskOkCancel(QWidget* Parent, const QString& Text);

@@ -80,6 +80,7 @@ void TuPixlooker::BuildWorkbenchTools()
     BrowseBar->addWidget(ThumbnailLabel);
     ThumbnailCombo = new QComboBox(BrowseBar);
     ThumbnailCombo->setObjectName(QStringLiteral("ThumbnailCombo"));
+    ThumbnailCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its items in the language shown
     for (const int Size : ThumbnailSizes) ThumbnailCombo->addItem(QString(), Size);
     ThumbnailCombo->setCurrentIndex(std::max(0, ThumbnailCombo->findData(ViewSettings.ThumbnailSize)));
     BrowseBar->addWidget(ThumbnailCombo);

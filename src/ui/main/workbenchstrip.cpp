@@ -80,6 +80,8 @@ TWorkbenchStrip::TWorkbenchStrip(QWidget* Parent) : QWidget(Parent)
     StrideSpin = Spin(this, "StrideSpin", 1, MaxStride);
     LoopCombo = Named(new QComboBox(this), "LoopCombo");
     LoopCombo->addItems({QString(), QString()});
+    // The lists are as wide as their longest item in the language shown.
+    for (QComboBox* Combo : {ZoomCombo, BackgroundCombo, LoopCombo}) Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     OnionCheck = Named(new QCheckBox(this), "OnionCheck");
     for (const char* Name : {"ZoomLabel", "BackgroundLabel", "FirstLabel", "LastLabel", "FpsLabel", "StrideLabel"})
         Labels_.push_back(Named(new QLabel(this), Name));
@@ -106,6 +108,14 @@ void TWorkbenchStrip::RetranslateUi()
     for (int I = 0; I < int(std::size(Backgrounds)); ++I) BackgroundCombo->setItemText(I, Backgrounds[I]);
     BackgroundCombo->setToolTip(tr("背景"));
     GridCheck->setText(tr("网格"));
+    // Wide enough for both captions, so that starting and pausing moves nothing.
+    PlayButton->setMinimumWidth(0);
+    int PlayWidth = 0;
+    for (const bool Playing : {false, true}) {
+        PlayButton->setText(PlayCaption(Playing));
+        PlayWidth = std::max(PlayWidth, PlayButton->sizeHint().width());
+    }
+    PlayButton->setMinimumWidth(PlayWidth);
     ShowPlaying(Playing_);
     PlayButton->setToolTip(tr("播放/暂停 (空格)"));
     PreviousButton->setText(tr("上一帧"));
@@ -173,10 +183,12 @@ void TWorkbenchStrip::ShowRange(int First, int Last)
     LastSpin->setValue(Last);
 }
 
+QString TWorkbenchStrip::PlayCaption(bool Playing) { return Playing ? tr("暂停") : tr("播放"); }
+
 void TWorkbenchStrip::ShowPlaying(bool Playing)
 {
     Playing_ = Playing;
-    PlayButton->setText(Playing ? tr("暂停") : tr("播放"));
+    PlayButton->setText(PlayCaption(Playing));
 }
 
 }  // namespace velka::ui

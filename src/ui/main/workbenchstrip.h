@@ -52,6 +52,8 @@ public:
     QCheckBox* OnionCheck;
 
 private:
+    static QString PlayCaption(bool Playing);
+
     std::vector<QLabel*> Labels_;  // the captions in front of the combo boxes and spin boxes
     bool Playing_ = false;
 };
