@@ -3,7 +3,7 @@
 #include "language_screens_fixture.h"
 
 #include "ui/main/deleteimagesdialog.h"
-#include "ui/main/radiogroup.h"
+#include "ui/common/radiogroup.h"
 #include "ui/main/workbench.h"
 #include "ui/main/workbenchstrip.h"
 
