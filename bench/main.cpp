@@ -239,15 +239,19 @@ void BenchExport(const TSettings& Settings, const QString& Folder)
 {
     const QString Wzl = ImportedLibrary(Settings, Folder);
     const std::vector<int32_t> Positions = ReadPositions(ChangeFileExt(Wzl, QStringLiteral(".wzx")), 48);
+    // The baseline writes what the export must write for each image: the picture and, since the
+    // picture cannot carry the image's offset, its placement file.
     const QString Plain = Folder + QStringLiteral("/plain/");
-    QDir().mkpath(Plain);
+    const QString PlainPlacements = Plain + QStringLiteral("Placements/");
+    QDir().mkpath(PlainPlacements);
     TDIB Bitmap;
     Bitmap.SetMasks(0xF800, 0x07E0, 0x001F);
     Bitmap.SetBitCount(16);
     std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
     Library->Access = TOpenAccess::Read;
     Library->Initialize();
-    const TBatchExportOptions Options{Folder + QStringLiteral("/exported"), 0, Library->ImageCount - 1};
+    TBatchExportOptions Options{Folder + QStringLiteral("/exported"), 0, Library->ImageCount - 1};
+    Options.WorkerCount = Settings.Workers;
     double Baseline = 1e300, Exported = 1e300;
     for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
         int Number = 0;
@@ -255,7 +259,10 @@ void BenchExport(const TSettings& Settings, const QString& Folder)
             ZlibInflateAll(Wzl, Positions, [&](int Width, int Height, const std::vector<uint8_t>& Pixels) {
                 Bitmap.SetSize(Width, Height);
                 std::memcpy(Bitmap.PBits(), Pixels.data(), Pixels.size());
-                Bitmap.SaveToFile(Plain + QString::number(Number++) + QStringLiteral(".bmp"));
+                const QString Name = QString::number(Number++);
+                Bitmap.SaveToFile(Plain + Name + QStringLiteral(".bmp"));
+                TFileStream Placement(PlainPlacements + Name + QStringLiteral(".txt"), TFileStream::Mode::Create);
+                Placement.WriteBuffer("0\r\n0\r\n0\r\n", 9);
             });
         }));
         Exported = std::min(Exported, Seconds([&] {
@@ -263,7 +270,7 @@ void BenchExport(const TSettings& Settings, const QString& Folder)
         }));
     }
     std::printf("export: %d images with their placement files\n", Library->ImageCount);
-    Report("export", Exported, Baseline, "zlib inflate + BMP write", "<= 0.5");
+    Report("export", Exported, Baseline, "zlib inflate + BMP and placement write", "<= 0.5");
 }
 
 void CopyOnce(const QString& From, const QString& To)
@@ -289,6 +296,9 @@ void BenchCompact(const TSettings& Settings, const QString& Folder)
     double Baseline = 1e300, Saved = 1e300;
     for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
         WriteBulkWzlLibrary(Wzl, Count, Width, Height);
+        // On the disk before either timing starts, so neither pays for writing the library back.
+        TFileStream(Wzl, TFileStream::Mode::ReadShared).Flush();
+        TFileStream(ChangeFileExt(Wzl, QStringLiteral(".wzx")), TFileStream::Mode::ReadShared).Flush();
         Baseline = std::min(Baseline, Seconds([&] { CopyOnce(Wzl, Folder + QStringLiteral("/bulk-copy.wzl")); }));
         QFile::remove(Folder + QStringLiteral("/bulk-copy.wzl"));
         std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
@@ -299,7 +309,7 @@ void BenchCompact(const TSettings& Settings, const QString& Folder)
         if (Library->ImageCount != Count - 1) throw std::runtime_error("save lost images");
     }
     std::printf("compact: %.1f MB library\n", QFile(Wzl).size() / 1e6);
-    Report("compact", Saved, Baseline, "copy + fsync", "<= 1.3");
+    Report("compact", Saved, Baseline, "copy + fsync", "<= 1.15");
 }
 
 void BenchOpen(const TSettings& Settings, const QString& Folder)
@@ -334,7 +344,8 @@ void PrintHelp()
               "                   writes back (default 8000)\n"
               "  --compact-mb M   size of the library the compacting save runs on (default 320)\n"
               "  --open-images N  images of the library that is opened (default 200000)\n"
-              "  --workers W      compressing threads of the converter and the import (default 2)\n"
+              "  --workers W      threads of the converter and the import (compressing) and of the export\n"
+              "                   (decoding) (default 2)\n"
               "  --anim-seconds S how long the 64-frame animation plays in the editor's window (default 4)\n"
               "anim and repaint run the editor's window on the offscreen platform unless QT_QPA_PLATFORM is set.\n"
               "  --dir FOLDER     where the libraries are written (default: a temporary folder)");

@@ -1,6 +1,7 @@
 #include "batch/batchexport.h"
 
 #include "batch/decodedimage.h"
+#include "batch/decodepool.h"
 #include "batch/filelists.h"
 #include "batch/placement.h"
 #include "library/coretext.h"
@@ -45,18 +46,40 @@ public:
         }
         Result_.Total = Options_.Last - Options_.First + 1;
         ReportProgress(Progress_, 0, Result_.Total);
-        for (int32_t N = Options_.First; N <= Options_.Last; ++N) {
-            ExportImage(N);
-            if (!ReportProgress(Progress_, N - Options_.First + 1, Result_.Total)) {
-                Result_.Status = TBatchExportResult::TStatus::Stopped;
-                return Result_;
-            }
-        }
-        if (!Result_.Failures.empty()) Result_.Status = TBatchExportResult::TStatus::Incomplete;
+        // Images are read and decoded ahead on workers; their files are written here, in order,
+        // so a stop leaves exactly the images before it.
+        const bool Completed = TDecodePool<TReadImage>::Run(
+            Library_, Options_.First, Options_.Last, Options_.WorkerCount, ReadForExport,
+            [this](int32_t N, TReadImage& Image) {
+                ExportImage(N, Image);
+                return ReportProgress(Progress_, N - Options_.First + 1, Result_.Total);
+            });
+        if (!Completed)
+            Result_.Status = TBatchExportResult::TStatus::Stopped;
+        else if (!Result_.Failures.empty())
+            Result_.Status = TBatchExportResult::TStatus::Incomplete;
         return Result_;
     }
 
 private:
+    struct TReadImage {
+        TDecodedImage Decoded;
+        TImageInfo Info;
+        QString InfoError;  // why the stored values could not be read
+    };
+
+    static TReadImage ReadForExport(TWMImages& Library, int32_t N)
+    {
+        TReadImage Image;
+        Image.Decoded = DecodeImage(Library, N);
+        try {
+            Image.Info = ReadImageInfo(Library, N);
+        } catch (const std::exception& Error) {
+            Image.InfoError = QString::fromUtf8(Error.what());
+        }
+        return Image;
+    }
+
     bool PrepareFolder()
     {
         const QString Folder = TrimBlanks(Options_.Folder);
@@ -74,17 +97,20 @@ private:
         return false;
     }
 
-    void ExportImage(int32_t N)
+    void ExportImage(int32_t N, const TReadImage& Image)
     {
         QString FileName = ExportFileName(Folder_, N, QStringLiteral(".BMP"));
-        const TDecodedImage Decoded = DecodeImage(Library_, N);
+        const TDecodedImage& Decoded = Image.Decoded;
+        if (!Image.InfoError.isEmpty()) {
+            Fail(N, FileName, Image.InfoError);
+            return;
+        }
         try {
-            const TImageInfo Info = ReadImageInfo(Library_, N);
             if (Decoded.Graphic) {
                 FileName = ExportFileName(Folder_, N, PictureExtension(*Decoded.Graphic));
-                WritePicture(FileName, *Decoded.Graphic, Info);
+                WritePicture(FileName, *Decoded.Graphic, Image.Info);
             } else {
-                ExportEmptyImage(FileName, Info);
+                ExportEmptyImage(FileName, Image.Info);
             }
         } catch (const std::exception& Error) {
             Fail(N, FileName, QString::fromUtf8(Error.what()));

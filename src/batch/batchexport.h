@@ -1,6 +1,7 @@
 #pragma once
 // Batch export: writes a range of images as numbered BMP/PNG files with placement files.
 
+#include "batch/encodepool.h"
 #include "batch/progress.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct TBatchExportOptions {
     QString Folder;         // created with its missing parents
     int32_t First = 0;      // 起始编号
     int32_t Last = 0;       // 结束编号
+    int WorkerCount = DefaultWorkerCount();  // decoding threads (the files are the same for any count)
 };
 
 // The picture file name of image Number: Folder + "%.5d" + Extension (".BMP" or ".PNG").

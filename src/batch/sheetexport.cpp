@@ -1,5 +1,6 @@
 #include "batch/sheetexport.h"
 
+#include "batch/decodepool.h"
 #include "batch/spritesheet.h"
 #include "library/dib.h"
 #include "library/coretext.h"
@@ -96,31 +97,43 @@ private:
         return false;
     }
 
-    // Decodes the range in order, one image at a time, keeping only its sheet pixels.
+    struct TReadImage {
+        TImage Image;
+        QString Damage;
+    };
+
+    // Decodes the range on workers, taking the images in order and keeping only their sheet pixels.
     bool DecodeImages()
     {
         int64_t PixelBytes = 0;
-        for (int32_t N = Options_.First; N <= Options_.Last; ++N) {
-            TDecodedImage Decoded = DecodeImage(Library_, N);
-            if (!Decoded.Damage.isEmpty()) Result_.Damaged.push_back({N, Decoded.Damage});
-            TImage Image;
-            Image.Info = ReadImageInfo(Library_, N);
-            if (Decoded.Graphic && !Decoded.Graphic->Empty()) {
-                Image.Pixels = SheetPixels(*Decoded.Graphic, Options_.TransparentBlack);
-                PixelBytes += Image.Pixels.sizeInBytes();
+        const bool TransparentBlack = Options_.TransparentBlack;
+        const bool Completed = TDecodePool<TReadImage>::Run(
+            Library_, Options_.First, Options_.Last, Options_.WorkerCount,
+            [TransparentBlack](TWMImages& Library, int32_t N) { return ReadForSheet(Library, N, TransparentBlack); },
+            [&](int32_t N, TReadImage& Read) {
+                if (!Read.Damage.isEmpty()) Result_.Damaged.push_back({N, Read.Damage});
+                PixelBytes += Read.Image.Pixels.sizeInBytes();
                 if (PixelBytes > MaxSheetPixelBytes)
                     throw EFormatError(TCoreText::tr("the images from %1 to %2 hold more than the %3 MB of pixels a sheet may hold")
                                            .arg(Options_.First)
                                            .arg(N)
                                            .arg(MaxSheetPixelBytes >> 20));
-            }
-            Images_.push_back(std::move(Image));
-            if (!ReportProgress(Progress_, N - Options_.First + 1, Result_.Total)) {
-                Result_.Status = TSheetExportResult::TStatus::Stopped;
-                return false;
-            }
-        }
-        return true;
+                Images_.push_back(std::move(Read.Image));
+                return ReportProgress(Progress_, N - Options_.First + 1, Result_.Total);
+            });
+        if (!Completed) Result_.Status = TSheetExportResult::TStatus::Stopped;
+        return Completed;
+    }
+
+    static TReadImage ReadForSheet(TWMImages& Library, int32_t N, bool TransparentBlack)
+    {
+        TReadImage Read;
+        TDecodedImage Decoded = DecodeImage(Library, N);
+        Read.Damage = Decoded.Damage;
+        Read.Image.Info = ReadImageInfo(Library, N);
+        if (Decoded.Graphic && !Decoded.Graphic->Empty())
+            Read.Image.Pixels = SheetPixels(*Decoded.Graphic, TransparentBlack);
+        return Read;
     }
 
     std::vector<QSize> Sizes() const

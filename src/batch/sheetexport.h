@@ -3,6 +3,7 @@
 // JSON description beside it (see spritesheet.h).
 
 #include "batch/decodedimage.h"
+#include "batch/encodepool.h"
 #include "batch/progress.h"
 
 #include <QImage>
@@ -24,6 +25,7 @@ struct TSheetExportOptions {
     int Columns = 0;  // images per row; 0: about as many columns as rows
     int Padding = 0;  // transparent pixels around every image
     bool TransparentBlack = false;  // pure black pixels become transparent
+    int WorkerCount = DefaultWorkerCount();  // decoding threads (the sheet is the same for any count)
 };
 
 struct TSheetExportResult {

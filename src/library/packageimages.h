@@ -114,6 +114,10 @@ private:
     void SaveIndexOnly();
     void Compact();
     void CopyEntry(int32_t Position, TStream& Output, uint16_t EntryVersion);
+    // Header and payload bytes of the stored entry at Position, checked against the file's end.
+    int64_t StoredEntryBytes(int32_t Position);
+    // The entry header at Position; raises the stream's read error when it lies outside the file.
+    DataEntryHeader ReadFittingEntryHeader(int32_t Position);
     void Reload();
 
     int64_t AppendOffset_ = FirstEntryPosition;  // where the next entry goes

@@ -309,13 +309,27 @@ void TWMPackageImages::SaveIndexOnly()
 
 void TWMPackageImages::CopyEntry(int32_t Position, TStream& Output, uint16_t EntryVersion)
 {
+    const DataEntryHeader Entry = ReadFittingEntryHeader(Position);
+    WriteEntryHeader(Output, Output.Position(), Entry, EntryVersion);
+    Output.CopyFrom(*Stream, Entry.Length);
+}
+
+DataEntryHeader TWMPackageImages::ReadFittingEntryHeader(int32_t Position)
+{
     if (!EntryFits(Position))
         throw EStreamError(TCoreText::tr("Stream read error: the entry at %1 of %2 lies outside the file")
                                .arg(Position)
                                .arg(FileName));
-    const DataEntryHeader Entry = ReadEntryHeader(Position);
-    WriteEntryHeader(Output, Output.Position(), Entry, EntryVersion);
-    Output.CopyFrom(*Stream, Entry.Length);
+    return ReadEntryHeader(Position);
+}
+
+int64_t TWMPackageImages::StoredEntryBytes(int32_t Position)
+{
+    const int64_t Extent = int64_t(StoredEntrySize(Header.EntryVersion)) + ReadFittingEntryHeader(Position).Length;
+    if (int64_t(Position) + Extent > Stream->Size())
+        throw EStreamError(
+            TCoreText::tr("Stream read error: the entry at %1 runs past the end of %2").arg(Position).arg(FileName));
+    return Extent;
 }
 
 void TWMPackageImages::Compact()
@@ -330,8 +344,14 @@ void TWMPackageImages::Compact()
 
         TStream& Output = Changes().Replace(FileName);
         WriteHeader(Output, Target);  // reserves the first 80 bytes
-        const std::vector<int32_t> Positions = CopyEntriesCompacted(
-            IndexList, Output, [&](int32_t Position, TStream& To) { CopyEntry(Position, To, Target.EntryVersion); });
+        // Entries keep their stored headers unless the save changes how headers are stored.
+        const std::vector<int32_t> Positions =
+            Target.EntryVersion == Header.EntryVersion
+                ? CopyEntriesCompacted(IndexList, *Stream, Output,
+                                       [this](int32_t Position) { return StoredEntryBytes(Position); })
+                : CopyEntriesCompacted(IndexList, Output, [&](int32_t Position, TStream& To) {
+                      CopyEntry(Position, To, Target.EntryVersion);
+                  });
         if (Output.Position() > LargestPosition)
             throw GrowthError(FileName);
         Target.IndexOffset = static_cast<int32_t>(Output.Position());

@@ -490,7 +490,7 @@ void TWZLImages::Save()
     Initialize();
 }
 
-void TWZLImages::CopyEntry(int32_t Position, TStream& Output)
+int64_t TWZLImages::StoredEntryBytes(int32_t Position)
 {
     TEntryBytes Bytes{};
     Stream->Seek(Position);
@@ -498,11 +498,11 @@ void TWZLImages::CopyEntry(int32_t Position, TStream& Output)
     const WzlEntryHeader Entry = DecodeEntry(Bytes.data());
     // Entries stored raw (Length 0 with a size) keep their pixels as well.
     const int64_t Payload = Entry.Length != 0 ? int64_t(Entry.Length) : RawPixelBytes(Entry);
-    if (int64_t(Position) + int64_t(EntryHeaderSize) + Payload > Stream->Size())
+    const int64_t Extent = int64_t(EntryHeaderSize) + Payload;
+    if (int64_t(Position) + Extent > Stream->Size())
         throw EStreamError(
             TCoreText::tr("Stream read error: the entry at %1 runs past the end of %2").arg(Position).arg(FileName));
-    Output.WriteBuffer(Bytes.data(), Bytes.size());
-    Output.CopyFrom(*Stream, Payload);
+    return Extent;
 }
 
 void TWZLImages::SaveCompacted()
@@ -516,7 +516,7 @@ void TWZLImages::SaveCompacted()
         TStream& Data = Changes().Replace(FileName);
         Data.WriteBuffer(HeaderBytes.data(), HeaderBytes.size());
         const std::vector<int32_t> Positions = CopyEntriesCompacted(
-            PositionsToSave(), Data, [this](int32_t Position, TStream& Output) { CopyEntry(Position, Output); });
+            PositionsToSave(), *Stream, Data, [this](int32_t Position) { return StoredEntryBytes(Position); });
         WriteNewFile(Changes().Replace(IndexFileName(FileName)), EncodeIndex(Header, Positions));
     });
 }

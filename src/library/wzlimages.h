@@ -88,7 +88,8 @@ private:
     // when the image is to be ignored.
     std::optional<int32_t> StorePrepared(const TPreparedImage& Image);
     void CountOneMore();
-    void CopyEntry(int32_t Position, TStream& Output);
+    // Header and payload bytes of the stored entry at Position, checked against the file's end.
+    int64_t StoredEntryBytes(int32_t Position);
     void SaveCompacted();
     void SaveAfterAppends();
 

@@ -7,6 +7,7 @@
 #include "support/wzlfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,72 @@ TEST_F(BatchExportTest, StopRequestEndsTheRun)
     EXPECT_EQ(Result.Status, TBatchExportResult::TStatus::Stopped);
     EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("00000.BMP"))));
     EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("00001.BMP"))));
+}
+
+// Every file below Folder with its bytes, by path relative to Folder.
+std::map<QString, std::vector<uint8_t>> FolderFiles(const QString& Folder)
+{
+    std::map<QString, std::vector<uint8_t>> Files;
+    QDirIterator It(Folder, QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        Files[QDir(Folder).relativeFilePath(Path)] = ReadFileBytes(Path);
+    }
+    return Files;
+}
+
+int PictureFiles(const QString& Folder) { return int(QDir(Folder).entryList(QDir::Files).size()); }
+
+// Decoded on several workers, the images are written in order: the folder holds exactly the same
+// files as after a run on one worker, each progress step finds exactly the images before it
+// written, and a stop leaves exactly the images before it.
+TEST_F(BatchExportTest, WorkersWriteTheFilesOfOneWorkerInOrder)
+{
+    for (const char* Extension : {".wzl", ".data"}) {
+        SCOPED_TRACE(Extension);
+        const bool Data = QLatin1String(Extension) == QLatin1String(".data");
+        auto Library = NewLibrary(Temp.File(QStringLiteral("many") + QLatin1String(Extension)));
+        Library->BeforeSave();
+        const int Bits[] = {8, 16, 24, 32};
+        for (int I = 0; I < 60; ++I) {
+            if (I % 7 == 3) {
+                AddUpright(*Library, nullptr, I % 2 ? 5 : 0, 0);
+            } else if (Data && I % 11 == 5) {
+                const TPNGObject Png(PatternImage(3 + I % 4, 5, I));
+                AddUpright(*Library, &Png, -I, I, 2);
+            } else {
+                AddUpright(*Library, PatternBitmap(4 + I % 9, 3 + I % 5, Bits[I % 4], I).get(), I, -I);
+            }
+        }
+        Library->Save();
+        const QString One = Temp.File(QStringLiteral("one") + QLatin1String(Extension));
+        const QString Three = Temp.File(QStringLiteral("three") + QLatin1String(Extension));
+        TBatchExportOptions Options{One, 0, 59};
+        Options.WorkerCount = 1;
+        ASSERT_TRUE(BatchExport(*Library, Options).Ok());
+        Options.Folder = Three;
+        Options.WorkerCount = 3;
+        int Steps = 0;
+        const TBatchExportResult Result = BatchExport(*Library, Options, [&](int Current, int) {
+            EXPECT_EQ(PictureFiles(Three), Current);
+            ++Steps;
+            return true;
+        });
+        ASSERT_TRUE(Result.Ok());
+        EXPECT_EQ(Steps, 61);
+        EXPECT_EQ(Result.Written, 60);
+        const auto Expected = FolderFiles(One);
+        EXPECT_GT(Expected.size(), 100u);  // pictures and placement files
+        EXPECT_TRUE(FolderFiles(Three) == Expected);
+
+        const QString Stopped = Temp.File(QStringLiteral("stopped") + QLatin1String(Extension));
+        Options.Folder = Stopped;
+        const TBatchExportResult Stop = BatchExport(*Library, Options, [](int Current, int) { return Current < 25; });
+        EXPECT_EQ(Stop.Status, TBatchExportResult::TStatus::Stopped);
+        EXPECT_EQ(Stop.Written, 25);
+        EXPECT_EQ(PictureFiles(Stopped), 25);
+        EXPECT_TRUE(QFileInfo::exists(ExportFileName(Stopped, 24, QStringLiteral(".BMP"))));
+    }
 }
 
 TEST_F(BatchExportTest, DamagedImageIsReported)

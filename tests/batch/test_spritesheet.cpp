@@ -468,4 +468,47 @@ TEST_F(SheetTest, RefusedExportsWriteNothing)
     }
 }
 
+// Decoded on several workers and taken in order, the images give the same sheet and description
+// as on one worker; a stop writes nothing.
+TEST_F(SheetTest, WorkersGiveTheSheetOfOneWorker)
+{
+    auto Library = NewLibrary(Temp.File(QStringLiteral("many.data")));
+    Library->BeforeSave();
+    for (int I = 0; I < 40; ++I) {
+        if (I % 6 == 2) {
+            AddUpright(*Library, nullptr, I, 0);
+        } else if (I % 9 == 4) {
+            const TPNGObject Png(PatternImage(2 + I % 5, 4, I));
+            AddUpright(*Library, &Png, 1, -I, 2);
+        } else {
+            AddUpright(*Library, PatternBitmap(3 + I % 7, 2 + I % 4, I % 2 ? 16 : 24, I).get(), -I, I);
+        }
+    }
+    Library->Save();
+    std::map<int, std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> Written;
+    for (const int Workers : {1, 3}) {
+        SCOPED_TRACE(Workers);
+        TSheetExportOptions Options = SheetOptions(39);
+        Options.SheetFile = Temp.File(QStringLiteral("w%1/sheet.png").arg(Workers));
+        Options.Columns = 7;
+        Options.TransparentBlack = true;
+        Options.WorkerCount = Workers;
+        int Steps = 0;
+        const TSheetExportResult Result = ExportSheet(*Library, Options, [&](int Current, int) {
+            EXPECT_EQ(Current, Steps++);
+            return true;
+        });
+        ASSERT_TRUE(Result.Ok()) << Result.Error.toStdString();
+        EXPECT_EQ(Steps, 41);
+        Written[Workers] = {ReadFileBytes(Result.SheetFile), ReadFileBytes(Result.DescriptionFile)};
+
+        Options.SheetFile = Temp.File(QStringLiteral("stopped%1/sheet.png").arg(Workers));
+        const TSheetExportResult Stopped =
+            ExportSheet(*Library, Options, [](int Current, int) { return Current < 20; });
+        EXPECT_EQ(Stopped.Status, TSheetExportResult::TStatus::Stopped);
+        EXPECT_FALSE(QFile::exists(Options.SheetFile));
+    }
+    EXPECT_TRUE(Written[1] == Written[3]);
+}
+
 }  // namespace

@@ -226,7 +226,7 @@ TEST_F(WzlSaveTest, AnInterruptedCompactionEndsAsTheOldOrTheNewLibrary)
         int Nth;
         bool New;  // failed after the commit record: the next open completes the save
     };
-    const Case Cases[] = {{"write", 1, false}, {"write", 3, false}, {"write", 7, false}, {"flush", 1, false},
+    const Case Cases[] = {{"write", 1, false}, {"write", 2, false}, {"write", 3, false}, {"flush", 1, false},
                           {"flush", 2, false}, {"rename", 1, true},  {"rename", 2, true}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Stage) + " " + std::to_string(C.Nth));
