@@ -125,20 +125,29 @@ private:
     }
 
     // The placement file goes first: a picture whose placement cannot be written is not written.
-    static void WritePicture(const QString& FileName, const TGraphic& Picture, const TImageInfo& Info)
+    void WritePicture(const QString& FileName, const TGraphic& Picture, const TImageInfo& Info)
     {
-        WritePlacement(FileName, QPoint(Info.X, Info.Y), Info.Flag);
+        Place(FileName, Info);
         if (!SavePictureFile(Picture, FileName))
             throw EVelkaError(TCoreText::tr("the image is neither a bitmap nor a PNG picture"));
     }
 
     // An empty image becomes a 1 x 1 picture. One whose entry still records an offset or flag
     // (a DATA entry that only keeps offsets) gets its placement file too, so a re-import keeps them.
-    static void ExportEmptyImage(const QString& FileName, const TImageInfo& Info)
+    void ExportEmptyImage(const QString& FileName, const TImageInfo& Info)
     {
         WriteEmptyPicture(FileName);
-        if (Info.X != 0 || Info.Y != 0 || Info.Flag != 0)
-            WritePlacement(FileName, QPoint(Info.X, Info.Y), Info.Flag);
+        if (Info.X != 0 || Info.Y != 0 || Info.Flag != 0) Place(FileName, Info);
+    }
+
+    // The placement folder is made once per run rather than looked up again for every picture.
+    void Place(const QString& PictureFile, const TImageInfo& Info)
+    {
+        if (!PlacementFolderMade_) {
+            MakePlacementFolder(PictureFile);
+            PlacementFolderMade_ = true;
+        }
+        WritePlacementFile(PictureFile, QPoint(Info.X, Info.Y), Info.Flag);
     }
 
     void Fail(int32_t N, const QString& FileName, const QString& Reason)
@@ -151,6 +160,7 @@ private:
     const TProgressCallback& Progress_;
     TBatchExportResult Result_;
     QString Folder_;
+    bool PlacementFolderMade_ = false;
 };
 
 }  // namespace

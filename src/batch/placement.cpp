@@ -85,9 +85,19 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag)
 
 void WritePlacement(const QString& PictureFile, QPoint Offset, uint8_t Flag)
 {
+    MakePlacementFolder(PictureFile);
+    WritePlacementFile(PictureFile, Offset, Flag);
+}
+
+void MakePlacementFolder(const QString& PictureFile)
+{
     const QString Folder = PlacementFolder(PictureFile);
     if (!platform::MakeFolderPath(Folder))
         throw EFOpenError(TCoreText::tr("Unable to create directory \"%1\"").arg(Folder));
+}
+
+void WritePlacementFile(const QString& PictureFile, QPoint Offset, uint8_t Flag)
+{
     const QByteArray Text = QByteArray::number(Offset.x()) + "\r\n" + QByteArray::number(Offset.y()) + "\r\n" +
                             QByteArray::number(Flag) + "\r\n";
     TFileStream File(PlacementFileName(PictureFile), TFileStream::Mode::Create);

@@ -24,4 +24,10 @@ void ReadPlacement(const QString& PictureFile, QPoint& Offset, uint8_t& Flag);
 // placement folder when needed. Raises EFOpenError or EStreamError when it cannot.
 void WritePlacement(const QString& PictureFile, QPoint Offset, uint8_t Flag);
 
+// The two steps of WritePlacement, for a run of pictures in one folder that makes the placement
+// folder once: MakePlacementFolder raises EFOpenError when it cannot; WritePlacementFile expects
+// the folder to be there.
+void MakePlacementFolder(const QString& PictureFile);
+void WritePlacementFile(const QString& PictureFile, QPoint Offset, uint8_t Flag);
+
 }  // namespace velka

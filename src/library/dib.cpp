@@ -332,8 +332,12 @@ void TDIB::SaveToStream(TStream& Stream) const
     const uint32_t InfoSize = InfoHeaderSize + (BitFields ? MaskBytes : 0) + (BitCount_ == 8 ? ColorTableBytes : 0);
     const uint32_t ImageSize = uint32_t(Pixels_.size());
 
+    // Small pictures go out in one write (header and pixels together): a batch export writes
+    // thousands of them, and the second system call per file costs more than the copy.
+    constexpr uint32_t OneWriteLimit = 1u << 20;
+    const bool OneWrite = ImageSize <= OneWriteLimit;
     std::vector<uint8_t> Header;
-    Header.reserve(FileHeaderSize + InfoSize);
+    Header.reserve(FileHeaderSize + InfoSize + (OneWrite ? ImageSize : 0));
     Header.push_back('B');
     Header.push_back('M');
     AppendLE<uint32_t>(Header, FileHeaderSize + InfoSize + ImageSize);
@@ -359,6 +363,11 @@ void TDIB::SaveToStream(TStream& Stream) const
             Header.push_back(Q.rgbRed);
             Header.push_back(0);
         }
+    }
+    if (OneWrite) {
+        Header.insert(Header.end(), Pixels_.begin(), Pixels_.end());
+        Stream.WriteBuffer(Header.data(), Header.size());
+        return;
     }
     Stream.WriteBuffer(Header.data(), Header.size());
     Stream.WriteBuffer(Pixels_.data(), Pixels_.size());

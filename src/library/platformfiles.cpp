@@ -118,8 +118,9 @@ std::unique_ptr<TNativeFile> TNativeFile::Open(const QString& Name, TMode Mode, 
         Error = SystemErrorText(errno);
         return nullptr;
     }
+    // Opening a folder for writing fails by itself (EISDIR); only one opened for reading needs the look.
     struct stat Info {};
-    if (::fstat(Handle, &Info) == 0 && S_ISDIR(Info.st_mode)) {
+    if (Mode == TMode::Read && ::fstat(Handle, &Info) == 0 && S_ISDIR(Info.st_mode)) {
         ::close(Handle);
         Error = SystemErrorText(EISDIR);
         return nullptr;
