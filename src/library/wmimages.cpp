@@ -8,6 +8,7 @@
 #include "library/sidefiles.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -99,7 +100,22 @@ void TWMImages::Finalize()
     IndexList.clear();
     IndexDamage.clear();
     ReleaseCache();
-    Stream.reset();
+    CloseStream();
+}
+
+void TWMImages::CloseStream()
+{
+    if (!Stream) return;
+    // After a save that replaced the data file, Stream holds the old file, no longer named:
+    // closing it makes the system release all its blocks, a noticeable wait for a large library,
+    // so it is closed on a worker. A file still named closes here, so it is free the moment this
+    // returns.
+    if (platform::FileIdentity(FileName) == Stream->Identity()) {
+        Stream.reset();
+        return;
+    }
+    std::shared_ptr<TFileStream> Replaced(std::move(Stream));
+    QThreadPool::globalInstance()->start([Replaced]() mutable { Replaced.reset(); });
 }
 
 void TWMImages::TakeLock()

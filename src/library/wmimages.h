@@ -212,6 +212,8 @@ protected:
     // Allocates ImageCache with ImageCount zeroed entries (ImageCount must be sane already).
     void AllocateCache();
     void ReleaseCache();
+    // Closes Stream; the old data file a save replaced is closed on a worker thread.
+    void CloseStream();
 
     // Opens Stream for Initialize of a format that writes. Editing: takes the library's lock
     // (kept until the object is destroyed, so saves re-initialise under it), completes or undoes

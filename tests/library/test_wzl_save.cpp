@@ -8,6 +8,8 @@
 #include "support/wzlfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,28 @@ TEST_F(WzlSaveTest, SaveAfterDeleteCompactsTheDataFile)
     EXPECT_EQ(Entries(), OpenLibraryFiles());
     Library.reset();
     EXPECT_EQ(Entries(), (QStringList{"lib.wzl", "lib.wzx"}));
+}
+
+// The old data file a compacting save replaced is closed off the saving thread: it must be
+// closed all the same, not left open (and its blocks held) for the life of the library.
+TEST_F(WzlSaveTest, TheDataFileACompactionReplacedIsClosed)
+{
+    const auto OpenDeletedFiles = [] {
+        QStringList Found;
+        for (const QFileInfo& Link : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            if (Link.symLinkTarget().endsWith(QStringLiteral(" (deleted)"))) Found << Link.symLinkTarget();
+        return Found;
+    };
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd"))) GTEST_SKIP() << "no /proc/self/fd to look at";
+    auto Library = CreateAndOpen();
+    AddFourImages(*Library);
+    Library->Save();
+    ASSERT_TRUE(Library->DeleteImages(0, 0));
+    Library->Save();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(OpenDeletedFiles(), QStringList());
+    EXPECT_EQ(Library->ImageCount, 3);
+    EXPECT_EQ(Entries(), OpenLibraryFiles());
 }
 
 TEST_F(WzlSaveTest, CompactionKeepsRawEntriesWithTheirPixels)
