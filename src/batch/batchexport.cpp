@@ -12,6 +12,8 @@
 #include "library/wmimages.h"
 
 #include <exception>
+#include <mutex>
+#include <optional>
 
 namespace velka {
 
@@ -46,15 +48,21 @@ public:
         }
         Result_.Total = Options_.Last - Options_.First + 1;
         ReportProgress(Progress_, 0, Result_.Total);
-        // Images are read and decoded ahead on workers; their files are written here, in order,
-        // so a stop leaves exactly the images before it.
-        const bool Completed = TDecodePool<TReadImage>::Run(
-            Library_, Options_.First, Options_.Last, Options_.WorkerCount, ReadForExport,
-            [this](int32_t N, TReadImage& Image) {
-                ExportImage(N, Image);
-                return ReportProgress(Progress_, N - Options_.First + 1, Result_.Total);
-            });
-        if (!Completed)
+        // Each worker reads, decodes and writes the images it takes up, in ascending order; the
+        // outcomes are counted here in order. A stop lets the images already taken up finish, so
+        // the folder holds the images of an unbroken range from First and none beyond it.
+        bool StopAsked = false;
+        const bool Completed = TDecodePool<TOutcome>::Run(
+            Library_, Options_.First, Options_.Last, Options_.WorkerCount,
+            [this](TWMImages& Library, int32_t N) { return ExportImage(Library, N); },
+            [&](int32_t N, TOutcome& Outcome) {
+                Count(Outcome);
+                if (!StopAsked) StopAsked = !ReportProgress(Progress_, N - Options_.First + 1, Result_.Total);
+                return !StopAsked;
+            },
+            TReadAhead::Finish);
+        const bool AllTaken = Result_.Written + int(Result_.Failures.size()) == Result_.Total;
+        if (!Completed && !AllTaken)  // a stop that came while the last images were finishing
             Result_.Status = TBatchExportResult::TStatus::Stopped;
         else if (!Result_.Failures.empty())
             Result_.Status = TBatchExportResult::TStatus::Incomplete;
@@ -62,23 +70,9 @@ public:
     }
 
 private:
-    struct TReadImage {
-        TDecodedImage Decoded;
-        TImageInfo Info;
-        QString InfoError;  // why the stored values could not be read
+    struct TOutcome {
+        std::optional<TExportFailure> Failure;
     };
-
-    static TReadImage ReadForExport(TWMImages& Library, int32_t N)
-    {
-        TReadImage Image;
-        Image.Decoded = DecodeImage(Library, N);
-        try {
-            Image.Info = ReadImageInfo(Library, N);
-        } catch (const std::exception& Error) {
-            Image.InfoError = QString::fromUtf8(Error.what());
-        }
-        return Image;
-    }
 
     bool PrepareFolder()
     {
@@ -97,31 +91,34 @@ private:
         return false;
     }
 
-    void ExportImage(int32_t N, const TReadImage& Image)
+    void Count(TOutcome& Outcome)
+    {
+        if (Outcome.Failure)
+            Result_.Failures.push_back(std::move(*Outcome.Failure));
+        else
+            ++Result_.Written;
+    }
+
+    // Runs on a worker: only the folder names and the placement folder's once-flag are shared.
+    TOutcome ExportImage(TWMImages& Library, int32_t N)
     {
         QString FileName = ExportFileName(Folder_, N, QStringLiteral(".BMP"));
-        const TDecodedImage& Decoded = Image.Decoded;
-        if (!Image.InfoError.isEmpty()) {
-            Fail(N, FileName, Image.InfoError);
-            return;
-        }
+        const auto Failed = [&](const QString& Reason) { return TOutcome{TExportFailure{N, FileName, Reason}}; };
+        const TDecodedImage Decoded = DecodeImage(Library, N);
         try {
+            const TImageInfo Info = ReadImageInfo(Library, N);
             if (Decoded.Graphic) {
                 FileName = ExportFileName(Folder_, N, PictureExtension(*Decoded.Graphic));
-                WritePicture(FileName, *Decoded.Graphic, Image.Info);
+                WritePicture(FileName, *Decoded.Graphic, Info);
             } else {
-                ExportEmptyImage(FileName, Image.Info);
+                ExportEmptyImage(FileName, Info);
             }
         } catch (const std::exception& Error) {
-            Fail(N, FileName, QString::fromUtf8(Error.what()));
-            return;
+            return Failed(QString::fromUtf8(Error.what()));
         }
-        if (!Decoded.Damage.isEmpty()) {
-            // Written all the same (blank, or as an empty image) so the folder keeps its numbering.
-            Fail(N, FileName, Decoded.Damage);
-            return;
-        }
-        ++Result_.Written;
+        // Written all the same (blank, or as an empty image) so the folder keeps its numbering.
+        if (!Decoded.Damage.isEmpty()) return Failed(Decoded.Damage);
+        return {};
     }
 
     // The placement file goes first: a picture whose placement cannot be written is not written.
@@ -140,19 +137,12 @@ private:
         if (Info.X != 0 || Info.Y != 0 || Info.Flag != 0) Place(FileName, Info);
     }
 
-    // The placement folder is made once per run rather than looked up again for every picture.
+    // The placement folder is made once per run rather than looked up again for every picture
+    // (and tried again by the next picture if making it failed).
     void Place(const QString& PictureFile, const TImageInfo& Info)
     {
-        if (!PlacementFolderMade_) {
-            MakePlacementFolder(PictureFile);
-            PlacementFolderMade_ = true;
-        }
+        std::call_once(PlacementFolderMade_, [&] { MakePlacementFolder(PictureFile); });
         WritePlacementFile(PictureFile, QPoint(Info.X, Info.Y), Info.Flag);
-    }
-
-    void Fail(int32_t N, const QString& FileName, const QString& Reason)
-    {
-        Result_.Failures.push_back({N, FileName, Reason});
     }
 
     TWMImages& Library_;
@@ -160,7 +150,7 @@ private:
     const TProgressCallback& Progress_;
     TBatchExportResult Result_;
     QString Folder_;
-    bool PlacementFolderMade_ = false;
+    std::once_flag PlacementFolderMade_;
 };
 
 }  // namespace

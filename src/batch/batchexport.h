@@ -18,7 +18,7 @@ struct TBatchExportOptions {
     QString Folder;         // created with its missing parents
     int32_t First = 0;      // 起始编号
     int32_t Last = 0;       // 结束编号
-    int WorkerCount = DefaultWorkerCount();  // decoding threads (the files are the same for any count)
+    int WorkerCount = DefaultWorkerCount();  // threads that decode and write (the files are the same for any count)
 };
 
 // The picture file name of image Number: Folder + "%.5d" + Extension (".BMP" or ".PNG").
@@ -39,7 +39,8 @@ struct TBatchExportResult {
         Exported,      // every image of the range was written
         InvalidRange,  // First > Last, First < 0 or Last >= ImageCount: nothing written
         FolderError,   // the folder is empty or cannot be created: nothing written
-        Stopped,       // the progress callback asked to stop
+        Stopped,       // the progress callback asked to stop: the images taken up by then were
+                       // finished, so Written and Failures cover an unbroken range from First
         Incomplete,    // the run went through, but the images in Failures were not written
     };
     TStatus Status = TStatus::Exported;

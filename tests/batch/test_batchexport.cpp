@@ -124,10 +124,20 @@ TEST_F(BatchExportTest, ReportsEachImageThatCouldNotBeWritten)
 TEST_F(BatchExportTest, StopRequestEndsTheRun)
 {
     auto Library = ThreeImages(QStringLiteral(".wzl"));
-    const TBatchExportResult Result = BatchExport(*Library, {Out(), 0, 2}, [](int Current, int) { return Current < 1; });
+    TBatchExportOptions Options{Out(), 0, 2};
+    Options.WorkerCount = 1;
+    const TBatchExportResult Result = BatchExport(*Library, Options, [](int Current, int) { return Current < 1; });
     EXPECT_EQ(Result.Status, TBatchExportResult::TStatus::Stopped);
+    EXPECT_EQ(Result.Written, 1);
     EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("00000.BMP"))));
     EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("00001.BMP"))));
+
+    // Workers finish what they took up: when that was every image, the export is complete.
+    Options.Folder = Out(QStringLiteral("workers"));
+    Options.WorkerCount = 2;
+    const TBatchExportResult Finished = BatchExport(*Library, Options, [](int Current, int) { return Current < 1; });
+    EXPECT_EQ(Finished.Status == TBatchExportResult::TStatus::Stopped, Finished.Written < 3);
+    EXPECT_EQ(int(QDir(Options.Folder).entryList(QDir::Files).size()), Finished.Written);
 }
 
 // Every file below Folder with its bytes, by path relative to Folder.
@@ -144,10 +154,10 @@ std::map<QString, std::vector<uint8_t>> FolderFiles(const QString& Folder)
 
 int PictureFiles(const QString& Folder) { return int(QDir(Folder).entryList(QDir::Files).size()); }
 
-// Decoded on several workers, the images are written in order: the folder holds exactly the same
-// files as after a run on one worker, each progress step finds exactly the images before it
-// written, and a stop leaves exactly the images before it.
-TEST_F(BatchExportTest, WorkersWriteTheFilesOfOneWorkerInOrder)
+// Written by several workers, the folder holds exactly the same files as after a run on one
+// worker; each progress step finds at least the images before it written; a stop leaves the files
+// of an unbroken range from the first image, exactly as one worker writes them, and says how many.
+TEST_F(BatchExportTest, WorkersWriteTheFilesOfOneWorker)
 {
     for (const char* Extension : {".wzl", ".data"}) {
         SCOPED_TRACE(Extension);
@@ -155,7 +165,7 @@ TEST_F(BatchExportTest, WorkersWriteTheFilesOfOneWorkerInOrder)
         auto Library = NewLibrary(Temp.File(QStringLiteral("many") + QLatin1String(Extension)));
         Library->BeforeSave();
         const int Bits[] = {8, 16, 24, 32};
-        for (int I = 0; I < 60; ++I) {
+        for (int I = 0; I < 150; ++I) {
             if (I % 7 == 3) {
                 AddUpright(*Library, nullptr, I % 2 ? 5 : 0, 0);
             } else if (Data && I % 11 == 5) {
@@ -168,31 +178,38 @@ TEST_F(BatchExportTest, WorkersWriteTheFilesOfOneWorkerInOrder)
         Library->Save();
         const QString One = Temp.File(QStringLiteral("one") + QLatin1String(Extension));
         const QString Three = Temp.File(QStringLiteral("three") + QLatin1String(Extension));
-        TBatchExportOptions Options{One, 0, 59};
+        TBatchExportOptions Options{One, 0, 149};
         Options.WorkerCount = 1;
         ASSERT_TRUE(BatchExport(*Library, Options).Ok());
         Options.Folder = Three;
         Options.WorkerCount = 3;
         int Steps = 0;
         const TBatchExportResult Result = BatchExport(*Library, Options, [&](int Current, int) {
-            EXPECT_EQ(PictureFiles(Three), Current);
+            EXPECT_GE(PictureFiles(Three), Current);
             ++Steps;
             return true;
         });
         ASSERT_TRUE(Result.Ok());
-        EXPECT_EQ(Steps, 61);
-        EXPECT_EQ(Result.Written, 60);
+        EXPECT_EQ(Steps, 151);
+        EXPECT_EQ(Result.Written, 150);
         const auto Expected = FolderFiles(One);
-        EXPECT_GT(Expected.size(), 100u);  // pictures and placement files
+        EXPECT_GT(Expected.size(), 250u);  // pictures and placement files
         EXPECT_TRUE(FolderFiles(Three) == Expected);
 
         const QString Stopped = Temp.File(QStringLiteral("stopped") + QLatin1String(Extension));
         Options.Folder = Stopped;
         const TBatchExportResult Stop = BatchExport(*Library, Options, [](int Current, int) { return Current < 25; });
         EXPECT_EQ(Stop.Status, TBatchExportResult::TStatus::Stopped);
-        EXPECT_EQ(Stop.Written, 25);
-        EXPECT_EQ(PictureFiles(Stopped), 25);
-        EXPECT_TRUE(QFileInfo::exists(ExportFileName(Stopped, 24, QStringLiteral(".BMP"))));
+        EXPECT_GE(Stop.Written, 25);
+        EXPECT_LT(Stop.Written, 150);
+        EXPECT_TRUE(Stop.Failures.empty());
+        const auto Written = FolderFiles(Stopped);
+        EXPECT_EQ(PictureFiles(Stopped), Stop.Written);
+        for (const auto& [Name, Bytes] : Written) {
+            SCOPED_TRACE(Name.toStdString());
+            EXPECT_LT(QFileInfo(Name).baseName().toInt(), Stop.Written) << "no image beyond the range said";
+            EXPECT_TRUE(Expected.at(Name) == Bytes);
+        }
     }
 }
 

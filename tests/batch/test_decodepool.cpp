@@ -1,4 +1,4 @@
-// The decoding pool: results taken in image order from reading copies of the library, failures
+// The decoding pool: results taken in image order from the library and its reading copies, failures
 // and stops at their image, and the library itself used whenever no copy shows what it shows.
 #include "batch/decodedimage.h"
 #include "batch/decodepool.h"
@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
+#include <thread>
 #include <stdexcept>
 
 using namespace velka;
@@ -19,6 +22,7 @@ struct TRead {
     QImage Picture;
     int32_t X = 0;
     const TWMImages* From = nullptr;
+    std::thread::id Thread = std::this_thread::get_id();
 };
 
 TRead ReadImage(TWMImages& Library, int32_t N)
@@ -72,8 +76,17 @@ TEST_F(DecodePoolTest, WorkersHandTheImagesBackInOrderFromTheirOwnCopies)
             EXPECT_EQ(Pooled[I].second.X, Pooled[I].first);
             EXPECT_EQ(Pooled[I].second.Picture, Sequential[I].second.Picture);
             EXPECT_EQ(Sequential[I].second.From, Library.get());
-            EXPECT_NE(Pooled[I].second.From, Library.get()) << "read by a worker from its copy";
         }
+        // No library object is shared between threads: the calling thread reads from the library
+        // itself, each worker from its own copy.
+        std::map<std::thread::id, const TWMImages*> ObjectOfThread;
+        for (const auto& [N, Read] : Pooled) {
+            EXPECT_EQ(Read.From == Library.get(), Read.Thread == std::this_thread::get_id()) << N;
+            EXPECT_EQ(ObjectOfThread.emplace(Read.Thread, Read.From).first->second, Read.From) << N;
+        }
+        std::set<const TWMImages*> Objects;
+        for (const auto& [Thread, Object] : ObjectOfThread) Objects.insert(Object);
+        EXPECT_EQ(Objects.size(), ObjectOfThread.size());
     }
 }
 
@@ -97,6 +110,31 @@ TEST_F(DecodePoolTest, AFailureOrAStopEndsTheRunAtItsImage)
     const auto Stopped = Collect(*Library, 0, 39, 2, 9);
     ASSERT_EQ(Stopped.size(), 10u);
     EXPECT_EQ(Stopped.back().first, 9);
+}
+
+// Work that leaves something behind: after a stop, every image a worker took up is finished and
+// handed over in order, and no image beyond them was worked on.
+TEST_F(DecodePoolTest, AStopFinishesTheImagesTakenUpWhenAsked)
+{
+    auto Library = Images(QStringLiteral("a.wzl"), 200);
+    std::atomic<int> Worked{0};
+    std::vector<int32_t> Taken;
+    const bool Completed = TDecodePool<TRead>::Run(
+        *Library, 0, 199, 2,
+        [&](TWMImages& From, int32_t N) {
+            ++Worked;
+            return ReadImage(From, N);
+        },
+        [&](int32_t N, TRead&) {
+            Taken.push_back(N);
+            return N != 9;
+        },
+        TReadAhead::Finish);
+    EXPECT_FALSE(Completed);
+    ASSERT_GE(Taken.size(), 10u);
+    EXPECT_LT(Taken.size(), 200u) << "the workers stopped taking up images";
+    for (size_t I = 0; I < Taken.size(); ++I) EXPECT_EQ(Taken[I], int32_t(I));
+    EXPECT_EQ(Worked.load(), int(Taken.size())) << "every image worked on was handed over";
 }
 
 TEST_F(DecodePoolTest, NoCopyOfALibraryThatShowsWhatIsNotOnTheDisk)

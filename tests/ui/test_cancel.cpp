@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUndoStack>
 
 namespace velka::test {
@@ -93,17 +94,23 @@ TEST_F(CancelTest, ABatchImportStopsAtAPictureAndSavesWhatItKeptAsOneChange)
 TEST_F(CancelTest, ABatchExportStopsAfterAnImageAndSaysHowMany)
 {
     TAnsweredDialogs Answers;
-    std::unique_ptr<TWMImages> Library = MakeNumberedLibrary(Temp.File(QStringLiteral("lib.data")), 5);
+    // Enough images that the workers, which finish the images they took up, stop well before the end.
+    std::unique_ptr<TWMImages> Library = MakeNumberedLibrary(Temp.File(QStringLiteral("lib.data")), 200);
     ui::TuFrmExport Dialog;
     Dialog.SetLibrary(Library.get());
     Find<QLineEdit>(Dialog, "EditFileDir")->setText(Temp.File(QStringLiteral("out")));
     Find<QLineEdit>(Dialog, "EditX")->setText(QStringLiteral("0"));
-    Find<QLineEdit>(Dialog, "EditY")->setText(QStringLiteral("4"));
+    Find<QLineEdit>(Dialog, "EditY")->setText(QStringLiteral("199"));
     Dialog.show();
     CancelRunAt(Dialog, ui::TBatchJob::ImageBar, 2);
-    EXPECT_EQ(Answers.Messages, std::vector<QString>{QStringLiteral("已导出 2 / 5 张，已取消")});
-    EXPECT_TRUE(QFile::exists(Temp.File(QStringLiteral("out/00001.BMP"))));
-    EXPECT_FALSE(QFile::exists(Temp.File(QStringLiteral("out/00002.BMP"))));
+    ASSERT_EQ(Answers.Messages.size(), 1u);
+    const QRegularExpressionMatch Said =
+        QRegularExpression(QStringLiteral("^已导出 (\\d+) / 200 张，已取消$")).match(Answers.Messages[0]);
+    ASSERT_TRUE(Said.hasMatch()) << Answers.Messages[0].toStdString();
+    const int Written = Said.captured(1).toInt();
+    EXPECT_GE(Written, 2);
+    EXPECT_EQ(QDir(Temp.File(QStringLiteral("out"))).entryList(QDir::Files).size(), Written) << "what it says is there";
+    EXPECT_TRUE(QFile::exists(Temp.File(QStringLiteral("out/%1.BMP").arg(Written - 1, 5, 10, QLatin1Char('0')))));
 }
 
 TEST_F(CancelTest, AConversionStoppedMidFileWritesNoHalfLibrary)
