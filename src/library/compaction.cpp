@@ -10,8 +10,9 @@ namespace velka {
 
 namespace {
 
-// Large enough that a library is copied in a few dozen calls, small enough to stay out of the way.
-constexpr int64_t BlockBytes = int64_t(8) << 20;
+// Few calls per megabyte copied, and small enough that the buffer stays in the processor's cache
+// between the read that fills it and the write that empties it (8 MB copied measurably slower).
+constexpr int64_t BlockBytes = int64_t(1) << 20;
 
 int32_t RequireAddressable(int64_t Target)
 {

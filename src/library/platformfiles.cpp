@@ -195,6 +195,16 @@ bool TNativeFile::Sync(QString& Error)
     return false;
 }
 
+void TNativeFile::StartWriteBack(int64_t Offset, int64_t Length)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(State_->Handle, off64_t(Offset), off64_t(Length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)Offset;
+    (void)Length;
+#endif
+}
+
 TFileIdentity TNativeFile::Identity() const
 {
     struct stat Info {};
@@ -496,6 +506,8 @@ bool TNativeFile::Sync(QString& Error)
     Error = Message(State_->File);
     return false;
 }
+
+void TNativeFile::StartWriteBack(int64_t, int64_t) {}
 
 TFileIdentity TNativeFile::Identity() const
 {

@@ -45,6 +45,10 @@ public:
     bool Truncate(int64_t Size, QString& Error);
     // Pushes what was written to the disk.
     bool Sync(QString& Error);
+    // Asks the system to start writing Length bytes from Offset to the disk without waiting for
+    // them, so that the Sync which follows finds less left to do. Only a hint: it does nothing
+    // where the system has no such call, and Sync reports any failure.
+    void StartWriteBack(int64_t Offset, int64_t Length);
     TFileIdentity Identity() const;
 
 private:

@@ -51,6 +51,9 @@ public:
     void Truncate(int64_t Size);
     // Pushes the written bytes to the disk (fsync), so a rename after it is durable.
     void Flush();
+    // Starts writing Length bytes from Offset to the disk without waiting (a hint, see
+    // platform::TNativeFile::StartWriteBack).
+    void StartWriteBack(int64_t Offset, int64_t Length) { File_->StartWriteBack(Offset, Length); }
     const QString& FileName() const { return FileName_; }
     platform::TFileIdentity Identity() const { return File_->Identity(); }
 

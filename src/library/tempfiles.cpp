@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace velka {
 
 namespace {
@@ -17,6 +19,9 @@ TReplacementFile::FailureHook& Hook()
 }
 
 // Writes to a replacement pass the test hook first, so tests can break a save in the middle.
+// A replacement is pushed to the disk when it is finished: every few megabytes written, the
+// system is asked to start writing them out already, so that the disk works while the rest is
+// copied instead of all at once in the final flush.
 class TPartialStream : public TFileStream {
 public:
     using TFileStream::TFileStream;
@@ -24,7 +29,17 @@ public:
     {
         TReplacementFile::RunFailureHook("write");
         TFileStream::WriteBuffer(Buffer, Count);
+        Written_ = std::max(Written_, Position());
+        if (Written_ - PushedUpTo_ >= WriteBehindBytes) {
+            StartWriteBack(PushedUpTo_, Written_ - PushedUpTo_);
+            PushedUpTo_ = Written_;
+        }
     }
+
+private:
+    static constexpr int64_t WriteBehindBytes = int64_t(8) << 20;
+    int64_t Written_ = 0;     // the end of what was written
+    int64_t PushedUpTo_ = 0;  // bytes before it were handed to the system's write-back
 };
 
 }  // namespace
