@@ -18,6 +18,10 @@
 
 #include <zlib.h>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -273,6 +277,27 @@ void BenchExport(const TSettings& Settings, const QString& Folder)
     Report("export", Exported, Baseline, "zlib inflate + BMP and placement write", "<= 0.5");
 }
 
+// Starts a timing that writes Bytes into new page-cache pages on equal terms with the other: as
+// many page-cache pages as it will fill were just freed (a scratch file of that size written and
+// removed), and the disk has finished what earlier steps left to it. On a virtual machine whose
+// host backs guest memory only when it is first touched, pages the system had not used for a
+// while cost many times more to fill than pages just freed (3 s instead of 0.3 s for 320 MB
+// here), and which kind a timing got decided the figure more than the work timed.
+void StartOnEqualTerms(const QString& Folder, int64_t Bytes)
+{
+    const QString Scratch = Folder + QStringLiteral("/scratch.bin");
+    {
+        TFileStream File(Scratch, TFileStream::Mode::Create);
+        const std::vector<uint8_t> Block(8 << 20, uint8_t(1));
+        for (int64_t Written = 0; Written < Bytes; Written += int64_t(Block.size()))
+            File.WriteBuffer(Block.data(), Block.size());
+    }
+    QFile::remove(Scratch);
+#ifdef Q_OS_UNIX
+    ::sync();
+#endif
+}
+
 void CopyOnce(const QString& From, const QString& To)
 {
     TFileStream Source(From, TFileStream::Mode::ReadShared);
@@ -299,12 +324,14 @@ void BenchCompact(const TSettings& Settings, const QString& Folder)
         // On the disk before either timing starts, so neither pays for writing the library back.
         TFileStream(Wzl, TFileStream::Mode::ReadShared).Flush();
         TFileStream(ChangeFileExt(Wzl, QStringLiteral(".wzx")), TFileStream::Mode::ReadShared).Flush();
+        StartOnEqualTerms(Folder, QFile(Wzl).size());
         Baseline = std::min(Baseline, Seconds([&] { CopyOnce(Wzl, Folder + QStringLiteral("/bulk-copy.wzl")); }));
         QFile::remove(Folder + QStringLiteral("/bulk-copy.wzl"));
         std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
         Library->Initialize();
         Library->BeforeSave();
         Library->DeleteImages(Count / 2, Count / 2);
+        StartOnEqualTerms(Folder, QFile(Wzl).size());
         Saved = std::min(Saved, Seconds([&] { Library->Save(); }));
         if (Library->ImageCount != Count - 1) throw std::runtime_error("save lost images");
     }
