@@ -239,44 +239,6 @@ QString ImportedLibrary(const TSettings& Settings, const QString& Folder)
     return Wzl;
 }
 
-void BenchExport(const TSettings& Settings, const QString& Folder)
-{
-    const QString Wzl = ImportedLibrary(Settings, Folder);
-    const std::vector<int32_t> Positions = ReadPositions(ChangeFileExt(Wzl, QStringLiteral(".wzx")), 48);
-    // The baseline writes what the export must write for each image: the picture and, since the
-    // picture cannot carry the image's offset, its placement file.
-    const QString Plain = Folder + QStringLiteral("/plain/");
-    const QString PlainPlacements = Plain + QStringLiteral("Placements/");
-    QDir().mkpath(PlainPlacements);
-    TDIB Bitmap;
-    Bitmap.SetMasks(0xF800, 0x07E0, 0x001F);
-    Bitmap.SetBitCount(16);
-    std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
-    Library->Access = TOpenAccess::Read;
-    Library->Initialize();
-    TBatchExportOptions Options{Folder + QStringLiteral("/exported"), 0, Library->ImageCount - 1};
-    Options.WorkerCount = Settings.Workers;
-    double Baseline = 1e300, Exported = 1e300;
-    for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
-        int Number = 0;
-        Baseline = std::min(Baseline, Seconds([&] {
-            ZlibInflateAll(Wzl, Positions, [&](int Width, int Height, const std::vector<uint8_t>& Pixels) {
-                Bitmap.SetSize(Width, Height);
-                std::memcpy(Bitmap.PBits(), Pixels.data(), Pixels.size());
-                const QString Name = QString::number(Number++);
-                Bitmap.SaveToFile(Plain + Name + QStringLiteral(".bmp"));
-                TFileStream Placement(PlainPlacements + Name + QStringLiteral(".txt"), TFileStream::Mode::Create);
-                Placement.WriteBuffer("0\r\n0\r\n0\r\n", 9);
-            });
-        }));
-        Exported = std::min(Exported, Seconds([&] {
-            if (!BatchExport(*Library, Options).Ok()) throw std::runtime_error("export failed");
-        }));
-    }
-    std::printf("export: %d images with their placement files\n", Library->ImageCount);
-    Report("export", Exported, Baseline, "zlib inflate + BMP and placement write", "<= 0.5");
-}
-
 // Starts a timing that writes Bytes into new page-cache pages on equal terms with the other: as
 // many page-cache pages as it will fill were just freed (a scratch file of that size written and
 // removed), and the disk has finished what earlier steps left to it. On a virtual machine whose
@@ -296,6 +258,48 @@ void StartOnEqualTerms(const QString& Folder, int64_t Bytes)
 #ifdef Q_OS_UNIX
     ::sync();
 #endif
+}
+
+void BenchExport(const TSettings& Settings, const QString& Folder)
+{
+    const QString Wzl = ImportedLibrary(Settings, Folder);
+    const std::vector<int32_t> Positions = ReadPositions(ChangeFileExt(Wzl, QStringLiteral(".wzx")), 48);
+    // The baseline writes what the export must write for each image: the picture and, since the
+    // picture cannot carry the image's offset, its placement file.
+    const QString Plain = Folder + QStringLiteral("/plain/");
+    const QString PlainPlacements = Plain + QStringLiteral("Placements/");
+    QDir().mkpath(PlainPlacements);
+    TDIB Bitmap;
+    Bitmap.SetMasks(0xF800, 0x07E0, 0x001F);
+    Bitmap.SetBitCount(16);
+    std::unique_ptr<TWMImages> Library = OpenImageLibrary(Wzl, true);
+    Library->Access = TOpenAccess::Read;
+    Library->Initialize();
+    TBatchExportOptions Options{Folder + QStringLiteral("/exported"), 0, Library->ImageCount - 1};
+    Options.WorkerCount = Settings.Workers;
+    // Each image fills five pages: a picture of 12 KB and its placement file.
+    const int64_t WrittenBytes = int64_t(Library->ImageCount) * 5 * 4096;
+    double Baseline = 1e300, Exported = 1e300;
+    for (int I = 0; I < std::max(1, Settings.Repeat); ++I) {
+        int Number = 0;
+        StartOnEqualTerms(Folder, WrittenBytes);
+        Baseline = std::min(Baseline, Seconds([&] {
+            ZlibInflateAll(Wzl, Positions, [&](int Width, int Height, const std::vector<uint8_t>& Pixels) {
+                Bitmap.SetSize(Width, Height);
+                std::memcpy(Bitmap.PBits(), Pixels.data(), Pixels.size());
+                const QString Name = QString::number(Number++);
+                Bitmap.SaveToFile(Plain + Name + QStringLiteral(".bmp"));
+                TFileStream Placement(PlainPlacements + Name + QStringLiteral(".txt"), TFileStream::Mode::Create);
+                Placement.WriteBuffer("0\r\n0\r\n0\r\n", 9);
+            });
+        }));
+        StartOnEqualTerms(Folder, WrittenBytes);
+        Exported = std::min(Exported, Seconds([&] {
+            if (!BatchExport(*Library, Options).Ok()) throw std::runtime_error("export failed");
+        }));
+    }
+    std::printf("export: %d images with their placement files\n", Library->ImageCount);
+    Report("export", Exported, Baseline, "zlib inflate + BMP and placement write", "<= 0.5");
 }
 
 void CopyOnce(const QString& From, const QString& To)
