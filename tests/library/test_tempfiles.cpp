@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace velka {
@@ -99,5 +100,26 @@ TEST_F(ReplacementFileTest, AMissingFolderIsAnOpenError)
     EXPECT_THROW(TReplacementFile(Missing, Missing), EFOpenError);
 }
 
+// Written in uneven pieces past the sizes at which the write-back is started early, with a
+// piece rewritten behind it, a large new version holds exactly what was written.
+TEST_F(ReplacementFileTest, ALargeNewVersionIsWholeAfterItsEarlyWriteBack)
+{
+    const QString Library = Temp.Write("lib.wzl", OldBytes);
+    std::vector<uint8_t> Expected(size_t(21) << 20);
+    for (size_t I = 0; I < Expected.size(); ++I) Expected[I] = uint8_t(I * 7 + (I >> 16));
+    TReplacementFile File(Library, Library);
+    TFileStream& Stream = File.Stream();
+    for (size_t Done = 0, Piece = 3 << 20; Done < Expected.size(); Done += Piece, Piece = Piece * 5 / 7 + 4093) {
+        Piece = std::min(Piece, Expected.size() - Done);
+        Stream.WriteBuffer(Expected.data() + Done, Piece);
+    }
+    std::fill_n(Expected.begin() + 100, 64, uint8_t(0xEE));  // a header patched once the rest is there
+    Stream.Seek(100);
+    Stream.WriteBuffer(Expected.data() + 100, 64);
+    File.Finish();
+    EXPECT_TRUE(ReadFileBytes(File.Temporary()) == Expected);
+}
+
 }  // namespace
 }  // namespace velka
+
